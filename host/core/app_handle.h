@@ -1,0 +1,33 @@
+#pragma once
+// What commands may ask of the running application: where its configuration lives and
+// a folder chooser. The shell provides the real one; tests and tools provide their own.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/result.h"
+
+namespace tarnwick {
+
+class FolderChooser {
+ public:
+  virtual ~FolderChooser() = default;
+  // Shows a chooser for one folder and blocks the calling (worker) thread until the user
+  // answers. nullopt when the user cancels or no chooser can be shown.
+  virtual std::optional<std::string> choose_folder(std::string_view title) = 0;
+};
+
+class AppHandle {
+ public:
+  virtual ~AppHandle() = default;
+  // The per-user configuration directory of the application (not created here).
+  virtual Result<std::filesystem::path> config_dir() const = 0;
+  virtual FolderChooser& folder_chooser() = 0;
+};
+
+// $XDG_CONFIG_HOME/com.orvalis.tarnwick, else $HOME/.config/com.orvalis.tarnwick.
+Result<std::filesystem::path> linux_config_dir();
+
+}  // namespace tarnwick

@@ -1,0 +1,162 @@
+#include "host/core/dispatcher.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "common/records/read.h"
+#include "common/records/write.h"
+#include "host/core/arguments.h"
+#include "host/http/send_request.h"
+#include "host/storage/folder_picker.h"
+#include "host/storage/ignore_check.h"
+#include "host/storage/registry.h"
+#include "host/storage/request_store.h"
+
+namespace tarnwick {
+namespace {
+
+template <class Record>
+Answer to_answer(Result<Record> result) {
+  if (!result) return std::move(result).take_error();
+  return records::to_compact_json(result.value());
+}
+
+Answer to_answer(Result<bool> result) {
+  if (!result) return std::move(result).take_error();
+  return std::string(result.value() ? "true" : "false");
+}
+
+// ---- the file commands, run inside the dispatch call ----
+
+Answer run_load_project_list(const AppHandle& app, const Arguments&) {
+  return to_answer(storage::load_project_list(app));
+}
+
+Answer run_add_project(const AppHandle& app, const Arguments& args) {
+  auto path = args.string("path");
+  if (!path) return std::move(path).take_error();
+  return to_answer(storage::add_project(app, *path));
+}
+
+Answer run_check_headers_gitignore(const AppHandle&, const Arguments& args) {
+  auto path = args.string("path");
+  if (!path) return std::move(path).take_error();
+  return to_answer(storage::check_headers_gitignore(*path));
+}
+
+Answer run_load_request_list(const AppHandle&, const Arguments& args) {
+  auto project_path = args.string("projectPath");
+  if (!project_path) return std::move(project_path).take_error();
+  return to_answer(storage::load_request_list(*project_path));
+}
+
+Answer run_load_request(const AppHandle&, const Arguments& args) {
+  auto project_path = args.string("projectPath");
+  if (!project_path) return std::move(project_path).take_error();
+  auto id = args.string("id");
+  if (!id) return std::move(id).take_error();
+  return to_answer(storage::load_request(*project_path, *id));
+}
+
+Answer run_save_request(const AppHandle&, const Arguments& args) {
+  storage::SaveRequestArgs save;
+  RequestData& request = save.request.request;
+  // Read strictly in table order: the first bad argument is the one reported.
+  for (auto [key, field] : {std::pair{"projectPath", &save.project_path}, std::pair{"id", &request.id},
+                            std::pair{"name", &request.name}, std::pair{"method", &request.method},
+                            std::pair{"domain", &request.domain}, std::pair{"endpoint", &request.endpoint},
+                            std::pair{"body", &request.body}}) {
+    auto text = args.string(key);
+    if (!text) return std::move(text).take_error();
+    *field = std::move(text).value();
+  }
+  auto headers = args.headers("headers");
+  if (!headers) return std::move(headers).take_error();
+  save.request.headers = std::move(headers).value();
+  return to_answer(storage::save_request(save));
+}
+
+// ---- the task commands, run on a worker ----
+
+Answer run_send_request(AppHandle&, const Arguments& args) {
+  http::SendRequestArgs send;
+  for (auto [key, field] : {std::pair{"method", &send.method}, std::pair{"domain", &send.domain},
+                            std::pair{"endpoint", &send.endpoint}, std::pair{"body", &send.body}}) {
+    auto text = args.string(key);
+    if (!text) return std::move(text).take_error();
+    *field = std::move(text).value();
+  }
+  auto headers = args.headers("headers");
+  if (!headers) return std::move(headers).take_error();
+  send.headers = std::move(headers).value();
+  return to_answer(http::send_request(send));
+}
+
+Answer run_pick_project_folder(AppHandle& app, const Arguments&) {
+  std::optional<std::string> chosen = storage::pick_project_folder(app);
+  if (!chosen) return std::string("null");
+  json::Writer out;
+  out.string(*chosen);
+  return out.take();
+}
+
+enum class Run { Sync, Task };
+
+struct Command {
+  std::string_view name;
+  Run run;
+  Answer (*body)(AppHandle&, const Arguments&);
+};
+
+template <Answer (*Body)(const AppHandle&, const Arguments&)>
+Answer with_const_app(AppHandle& app, const Arguments& args) {
+  return Body(app, args);
+}
+
+constexpr std::array<Command, 8> commands{{
+    {"load_project_list", Run::Sync, with_const_app<run_load_project_list>},
+    {"add_project", Run::Sync, with_const_app<run_add_project>},
+    {"check_headers_gitignore", Run::Sync, with_const_app<run_check_headers_gitignore>},
+    {"pick_project_folder", Run::Task, run_pick_project_folder},
+    {"load_request_list", Run::Sync, with_const_app<run_load_request_list>},
+    {"load_request", Run::Sync, with_const_app<run_load_request>},
+    {"save_request", Run::Sync, with_const_app<run_save_request>},
+    {"send_request", Run::Task, run_send_request},
+}};
+
+const Command* find_command(std::string_view name) {
+  // The names are 11 to 23 bytes long; anything else is declined without comparing.
+  if (name.size() < 11 || name.size() > 23) return nullptr;
+  for (const Command& command : commands) {
+    if (command.name == name) return &command;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool Dispatcher::dispatch(std::string_view name, json::Value args, Reply reply) {
+  const Command* command = find_command(name);
+  if (command == nullptr) return false;
+  if (command->run == Run::Sync) {
+    reply(command->body(app_, Arguments(command->name, args)));
+    return true;
+  }
+  // The task owns its arguments and reply; nothing is read before it runs.
+  auto owned_args = std::make_shared<json::Value>(std::move(args));
+  tasks_.spawn([command, owned_args, reply = std::move(reply), &app = app_] {
+    reply(command->body(app, Arguments(command->name, *owned_args)));
+  });
+  return true;
+}
+
+std::string command_not_found(std::string_view command) {
+  std::string text = "Command ";
+  text.append(command);
+  text += " not found";
+  return text;
+}
+
+}  // namespace tarnwick

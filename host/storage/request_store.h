@@ -1,0 +1,23 @@
+#pragma once
+// Saved requests of one project: requests.json (the requests without their rows) and
+// headers.json (rows keyed by request name) inside the project folder.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/records/records.h"
+#include "common/result.h"
+
+namespace tarnwick::storage {
+
+Result<std::vector<RequestData>> load_request_list(std::string_view project_path);
+Result<StoredRequest> load_request(std::string_view project_path, std::string_view id);
+
+struct SaveRequestArgs {
+  std::string project_path;
+  StoredRequest request;  // an empty id asks for a new request
+};
+Result<StoredRequest> save_request(const SaveRequestArgs& args);
+
+}  // namespace tarnwick::storage
