@@ -1,0 +1,52 @@
+#pragma once
+// A URL parsed by the WHATWG URL Standard's basic URL parser, with its serialisation and
+// the component getters of the standard's URL API (href, protocol, host, …).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/result.h"
+
+namespace tarnwick::url {
+
+class Url {
+ public:
+  // Serialisation and the API getters, byte for byte as the standard defines them.
+  std::string href() const;
+  std::string protocol() const;  // "https:"
+  const std::string& username() const { return username_; }
+  const std::string& password() const { return password_; }
+  std::string host() const;      // hostname plus ":port" when there is a port
+  std::string hostname() const;  // serialised host ("[::1]" for IPv6), "" when none
+  std::string port() const;      // "" when none
+  std::string pathname() const;
+  std::string search() const;    // "" or "?…"
+  std::string hash() const;      // "" or "#…"
+
+  const std::string& scheme() const { return scheme_; }
+  std::optional<std::uint16_t> port_number() const { return port_; }
+  bool has_host() const { return host_.has_value(); }
+  bool is_special() const;
+
+ private:
+  friend class Parser;
+
+  std::string scheme_;
+  std::string username_;
+  std::string password_;
+  std::optional<std::string> host_;  // serialised host
+  std::optional<std::uint16_t> port_;
+  bool opaque_path_ = false;
+  std::vector<std::string> path_;    // segments, or one opaque path string
+  std::optional<std::string> query_;
+  std::optional<std::string> fragment_;
+};
+
+// Parses `input` against an optional base. Failures are short descriptions such as
+// "empty host", "invalid port number", "relative URL without a base".
+Result<Url> parse(std::string_view input, const Url* base = nullptr);
+
+}  // namespace tarnwick::url
