@@ -1,0 +1,194 @@
+#include "host/storage/request_store.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <unistd.h>
+
+#include "common/json/parse.h"
+#include "common/records/read.h"
+#include "common/records/write.h"
+#include "common/text/trim.h"
+#include "host/storage/file_io.h"
+
+namespace tarnwick::storage {
+namespace {
+
+// Header values often carry credentials: a new headers.json is for its owner only.
+constexpr mode_t headers_file_mode = 0600;
+
+// The wording of one of the two files in the messages of the store.
+struct FileWords {
+  const char* file_name;
+  const char* read_failure;
+  const char* invalid_json;
+  const char* write_failure;
+};
+
+constexpr FileWords requests_words{"requests.json", "Could not read saved requests: ",
+                                   "Saved requests file is invalid JSON: ", "Could not write saved requests: "};
+constexpr FileWords headers_words{"headers.json", "Could not read saved request headers: ",
+                                  "Saved request headers file is invalid JSON: ",
+                                  "Could not write saved request headers: "};
+
+Result<std::filesystem::path> project_file(std::string_view project_path, const FileWords& words) {
+  std::filesystem::path folder{std::string(project_path)};
+  if (project_path.empty() || !is_existing_directory(folder)) {
+    return error("The selected project folder no longer exists.");
+  }
+  return folder / words.file_name;
+}
+
+// The file's text, or nullopt when there is none yet.
+Result<std::optional<std::string>> read_project_file(std::string_view project_path, const FileWords& words) {
+  auto file = project_file(project_path, words);
+  if (!file) return std::move(file).take_error();
+  auto text = read_text_file(*file);
+  if (!text) return error(words.read_failure + text.error());
+  return text;
+}
+
+template <class Records, class ReadRecords>
+Result<Records> parse_records(const std::optional<std::string>& text, const FileWords& words, ReadRecords read) {
+  if (!text) return Records{};
+  auto parsed = json::parse(*text);
+  if (!parsed) return error(words.invalid_json + parsed.error());
+  auto records = read(*parsed, *text);
+  if (!records) return error(words.invalid_json + records.error());
+  return records;
+}
+
+Result<std::vector<RequestData>> read_requests(std::string_view project_path) {
+  auto text = read_project_file(project_path, requests_words);
+  if (!text) return std::move(text).take_error();
+  return parse_records<std::vector<RequestData>>(*text, requests_words, records::read_request_list);
+}
+
+Result<records::HeadersByName> parse_headers(const std::optional<std::string>& text) {
+  return parse_records<records::HeadersByName>(text, headers_words, records::read_headers_file);
+}
+
+Result<records::HeadersByName> read_headers(std::string_view project_path) {
+  auto text = read_project_file(project_path, headers_words);
+  if (!text) return std::move(text).take_error();
+  return parse_headers(*text);
+}
+
+Status write_project_file(std::string_view project_path, const FileWords& words, const std::string& text,
+                          mode_t new_file_mode) {
+  auto file = project_file(project_path, words);
+  if (!file) return std::move(file).take_error();
+  if (Status written = write_file_atomically(*file, text, new_file_mode); !written) {
+    return error(words.write_failure + written.error());
+  }
+  return ok_status();
+}
+
+// Puts headers.json back the way it was before a save that could not finish.
+void restore_headers(std::string_view project_path, const std::optional<std::string>& before) {
+  auto file = project_file(project_path, headers_words);
+  if (!file) return;
+  if (before) {
+    (void)write_file_atomically(*file, *before, headers_file_mode);
+  } else {
+    ::unlink(file->c_str());
+  }
+}
+
+Result<long long> milliseconds_since_1970() {
+  auto since = std::chrono::system_clock::now().time_since_epoch();
+  if (since.count() < 0) return error("Could not generate a request ID: second time provided was later than self");
+  return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
+bool has_id(const std::vector<RequestData>& requests, const std::string& id) {
+  return std::any_of(requests.begin(), requests.end(), [&](const RequestData& r) { return r.id == id; });
+}
+
+// "request-<ms>"; when two new requests meet in one millisecond the later takes the next
+// free millisecond, so neither replaces the other.
+std::string new_request_id(long long milliseconds, const std::vector<RequestData>& requests) {
+  std::string id = "request-" + std::to_string(milliseconds);
+  while (has_id(requests, id)) id = "request-" + std::to_string(++milliseconds);
+  return id;
+}
+
+}  // namespace
+
+Result<std::vector<RequestData>> load_request_list(std::string_view project_path) {
+  return read_requests(project_path);
+}
+
+Result<StoredRequest> load_request(std::string_view project_path, std::string_view id) {
+  auto requests = read_requests(project_path);
+  if (!requests) return std::move(requests).take_error();
+  auto found = std::find_if(requests->begin(), requests->end(), [&](const RequestData& r) { return r.id == id; });
+  if (found == requests->end()) return error("The selected request no longer exists.");
+  auto headers = read_headers(project_path);
+  if (!headers) return std::move(headers).take_error();
+  StoredRequest stored{std::move(*found), {}};
+  if (auto rows = headers->find(stored.request.name); rows != headers->end()) stored.headers = std::move(rows->second);
+  return stored;
+}
+
+Result<StoredRequest> save_request(const SaveRequestArgs& args) {
+  StoredRequest stored = args.request;
+  RequestData& request = stored.request;
+  request.name = std::string(text::trim_white_space(request.name));
+  request.domain = std::string(text::trim_white_space(request.domain));
+  request.endpoint = std::string(text::trim_white_space(request.endpoint));
+  if (request.name.empty()) return error("A request name is required.");
+
+  std::optional<long long> new_id_time;
+  if (request.id.empty()) {
+    auto now = milliseconds_since_1970();
+    if (!now) return std::move(now).take_error();
+    new_id_time = *now;
+  }
+
+  auto read = read_requests(args.project_path);
+  if (!read) return std::move(read).take_error();
+  std::vector<RequestData> requests = std::move(read).value();
+  if (new_id_time) request.id = new_request_id(*new_id_time, requests);
+
+  bool name_taken = std::any_of(requests.begin(), requests.end(), [&](const RequestData& r) {
+    return r.id != request.id && r.name == request.name;
+  });
+  if (name_taken) return error("A request with this name already exists.");
+
+  std::optional<std::string> old_name;
+  auto existing = std::find_if(requests.begin(), requests.end(), [&](const RequestData& r) { return r.id == request.id; });
+  if (existing != requests.end()) {
+    old_name = existing->name;
+    *existing = request;
+  } else {
+    requests.push_back(request);
+  }
+
+  auto headers_before = read_project_file(args.project_path, headers_words);
+  if (!headers_before) return std::move(headers_before).take_error();
+  auto read_rows = parse_headers(*headers_before);
+  if (!read_rows) return std::move(read_rows).take_error();
+  records::HeadersByName headers = std::move(read_rows).value();
+  headers.insert_or_assign(request.name, stored.headers);
+  if (old_name && *old_name != request.name &&
+      std::none_of(requests.begin(), requests.end(), [&](const RequestData& r) { return r.name == *old_name; })) {
+    headers.erase(*old_name);
+  }
+
+  if (Status written = write_project_file(args.project_path, headers_words, records::to_pretty_json(headers),
+                                          headers_file_mode);
+      !written) {
+    return std::move(written).take_error();
+  }
+  if (Status written = write_project_file(args.project_path, requests_words, records::to_pretty_json(requests), 0666);
+      !written) {
+    // Without this a failed rename would leave the rows under a name no request carries.
+    restore_headers(args.project_path, *headers_before);
+    return std::move(written).take_error();
+  }
+  return stored;
+}
+
+}  // namespace tarnwick::storage
