@@ -1,0 +1,136 @@
+// What happens to the files when writing fails or the process dies mid-save.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <random>
+#include <set>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "common/json/parse.h"
+#include "common/records/read.h"
+#include "host/storage/request_store.h"
+#include "temp_folder.h"
+
+namespace tarnwick::storage {
+namespace {
+
+using testing::read_file;
+using testing::TempFolder;
+using testing::write_file;
+
+// Makes writes beyond `bytes` fail with EFBIG, like a disk that fills up, while in scope.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved_;
+    limited.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_handler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*previous_handler_)(int) = nullptr;
+};
+
+TEST(StoreFaults, FailedRequestsWritePutsHeadersBack) {
+  TempFolder project;
+  std::string path = project.path().string();
+  ASSERT_TRUE(save_request({path, {{"r1", "Old name", "GET", "", "", ""}, {{"k", "v", true}}}}));
+  const std::string requests_before = read_file(project / "requests.json");
+  const std::string headers_before = read_file(project / "headers.json");
+
+  // A rename with a body too big to write: headers.json fits under the limit, requests.json not.
+  Result<StoredRequest> saved = error("not run");
+  {
+    FileSizeLimit limit(4096);
+    saved = save_request({path, {{"r1", "New name", "GET", "", "", std::string(8192, 'x')}, {{"k", "v2", true}}}});
+  }
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.error(), "Could not write saved requests: File too large (os error 27)");
+  EXPECT_EQ(read_file(project / "requests.json"), requests_before);
+  EXPECT_EQ(read_file(project / "headers.json"), headers_before);
+  EXPECT_EQ(load_request(path, "r1")->headers, (std::vector<RequestHeader>{{"k", "v", true}}));
+  for (const auto& entry : std::filesystem::directory_iterator(project.path())) {
+    EXPECT_TRUE(entry.path().filename() == "requests.json" || entry.path().filename() == "headers.json")
+        << "left behind: " << entry.path();
+  }
+}
+
+TEST(StoreFaults, DirectoryInPlaceOfAFileFailsWithoutWriting) {
+  TempFolder project;
+  std::filesystem::create_directory(project / "headers.json");
+  auto saved = save_request({project.path().string(), {{"", "n", "GET", "", "", ""}, {}}});
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.error(), "Could not read saved request headers: Is a directory (os error 21)");
+  EXPECT_FALSE(std::filesystem::exists(project / "requests.json"));
+}
+
+TEST(StoreFaults, SymlinkedFileIsWrittenThroughAndStaysALink) {
+  TempFolder project;
+  TempFolder elsewhere;
+  write_file(elsewhere / "real-requests.json", "[]");
+  std::filesystem::create_symlink(elsewhere / "real-requests.json", project / "requests.json");
+  ASSERT_TRUE(save_request({project.path().string(), {{"", "n", "GET", "", "", ""}, {}}}));
+  EXPECT_TRUE(std::filesystem::is_symlink(project / "requests.json"));
+  EXPECT_NE(read_file(elsewhere / "real-requests.json").find("\"name\": \"n\""), std::string::npos);
+}
+
+// A saving process killed at random moments never leaves a file that does not parse, and
+// every save it finished is still there.
+TEST(StoreFaults, KilledMidSaveLosesNothing) {
+  TempFolder project;
+  std::string path = project.path().string();
+  std::mt19937 random(12345);
+  std::set<std::string> confirmed;
+
+  for (int round = 0; round < 12; ++round) {
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(pipe_fds[0]);
+      for (int i = 0;; ++i) {
+        std::string name = "round " + std::to_string(round) + " save " + std::to_string(i);
+        auto saved = save_request({path, {{"", name, "GET", "", "", std::string(2000, 'b')}, {{"k", name, true}}}});
+        if (!saved) ::_exit(3);
+        std::string line = saved->request.id + "\n";
+        if (::write(pipe_fds[1], line.data(), line.size()) < 0) ::_exit(4);
+      }
+    }
+    ::close(pipe_fds[1]);
+    ::usleep(std::uniform_int_distribution<useconds_t>(2000, 40000)(random));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    std::string reported;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) reported.append(buffer, static_cast<std::size_t>(got));
+    ::close(pipe_fds[0]);
+    for (std::size_t start = 0, end; (end = reported.find('\n', start)) != std::string::npos; start = end + 1) {
+      confirmed.insert(reported.substr(start, end - start));
+    }
+
+    auto list = load_request_list(path);
+    ASSERT_TRUE(list) << "round " << round << ": " << list.error();
+    std::set<std::string> present;
+    for (const RequestData& request : *list) present.insert(request.id);
+    for (const std::string& id : confirmed) EXPECT_TRUE(present.count(id)) << "lost " << id;
+    std::string headers = read_file(project / "headers.json");
+    auto parsed = json::parse(headers);
+    ASSERT_TRUE(parsed) << parsed.error();
+    EXPECT_TRUE(records::read_headers_file(*parsed, headers));
+  }
+  EXPECT_GT(confirmed.size(), 0u);
+}
+
+}  // namespace
+}  // namespace tarnwick::storage
