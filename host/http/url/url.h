@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "common/result.h"
 
@@ -30,6 +29,8 @@ class Url {
   std::optional<std::uint16_t> port_number() const { return port_; }
   bool has_host() const { return host_.has_value(); }
   bool is_special() const;
+  // Opaque paths belong to URLs such as "mailto:someone" that have no hierarchy.
+  bool has_opaque_path() const { return opaque_path_; }
 
  private:
   friend class Parser;
@@ -40,7 +41,9 @@ class Url {
   std::optional<std::string> host_;  // serialised host
   std::optional<std::uint16_t> port_;
   bool opaque_path_ = false;
-  std::vector<std::string> path_;    // segments, or one opaque path string
+  // The serialised path: "/" before every segment ("/a/b", "/" for one empty segment, ""
+  // for none), or the opaque path text as it is.
+  std::string path_;
   std::optional<std::string> query_;
   std::optional<std::string> fragment_;
 };

@@ -1,0 +1,567 @@
+// The basic URL parser: a state machine over the input's bytes. Every decision depends
+// only on ASCII characters; bytes of other code points are carried along (and usually
+// percent-encoded), so the machine can step through UTF-8 without decoding it.
+
+#include <cstddef>
+
+#include "host/http/url/host.h"
+#include "host/http/url/parse_errors.h"
+#include "host/http/url/path_rules.h"
+#include "host/http/url/percent_encoding.h"
+#include "host/http/url/special_schemes.h"
+#include "host/http/url/url.h"
+
+namespace tarnwick::url {
+
+using detail::append_encoded;
+using detail::EncodeSet;
+
+class Parser {
+ public:
+  Parser(std::string_view input, const Url* base);
+  Result<Url> run();
+
+ private:
+  enum class State {
+    scheme_start,
+    scheme,
+    no_scheme,
+    special_relative_or_authority,
+    path_or_authority,
+    relative,
+    relative_slash,
+    special_authority_slashes,
+    special_authority_ignore_slashes,
+    authority,
+    host,
+    port,
+    file,
+    file_slash,
+    file_host,
+    path_start,
+    path,
+    opaque_path,
+    query,
+    fragment,
+  };
+  static constexpr int kEof = -1;
+
+  int at(std::ptrdiff_t index) const {
+    return index < size_ ? static_cast<unsigned char>(input_[static_cast<std::size_t>(index)])
+                         : kEof;
+  }
+  std::string_view remaining_after_pointer() const {
+    return p_ + 1 < size_ ? input_.substr(static_cast<std::size_t>(p_ + 1)) : std::string_view();
+  }
+  std::string_view from_pointer() const {
+    return p_ < size_ ? input_.substr(static_cast<std::size_t>(p_)) : std::string_view();
+  }
+  bool fail(std::string description) {
+    failure_ = std::move(description);
+    return false;
+  }
+  void set_scheme(std::string scheme);
+  void copy_authority_from_base();
+  void shorten_path();
+  bool ends_authority(int c) const {
+    return c == kEof || c == '/' || c == '?' || c == '#' || (special_ && c == '\\');
+  }
+
+  bool step(int c);
+  bool scheme_start_state(int c);
+  bool scheme_state(int c);
+  bool no_scheme_state(int c);
+  bool special_relative_or_authority_state(int c);
+  bool path_or_authority_state(int c);
+  bool relative_state(int c);
+  bool relative_slash_state(int c);
+  bool special_authority_slashes_state(int c);
+  bool special_authority_ignore_slashes_state(int c);
+  bool authority_state(int c);
+  bool host_state(int c);
+  bool port_state(int c);
+  bool file_state(int c);
+  bool file_slash_state(int c);
+  bool file_host_state(int c);
+  bool path_start_state(int c);
+  bool path_state(int c);
+  bool opaque_path_state(int c);
+  bool query_state(int c);
+  bool fragment_state(int c);
+
+  std::string owned_input_;
+  std::string_view input_;
+  std::ptrdiff_t size_ = 0;
+  std::ptrdiff_t p_ = 0;
+  const Url* base_;
+  Url url_;
+  State state_ = State::scheme_start;
+  std::string buffer_;
+  bool special_ = false;
+  bool at_sign_seen_ = false;
+  bool inside_brackets_ = false;
+  bool password_token_seen_ = false;
+  bool port_seen_digit_ = false;
+  std::uint32_t port_value_ = 0;
+  std::string failure_;
+};
+
+namespace {
+
+bool is_c0_or_space(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+bool is_tab_or_newline(char c) { return c == '\t' || c == '\n' || c == '\r'; }
+
+}  // namespace
+
+Parser::Parser(std::string_view input, const Url* base) : base_(base) {
+  while (!input.empty() && is_c0_or_space(input.front())) input.remove_prefix(1);
+  while (!input.empty() && is_c0_or_space(input.back())) input.remove_suffix(1);
+  bool has_tab_or_newline = false;
+  for (char c : input) has_tab_or_newline = has_tab_or_newline || is_tab_or_newline(c);
+  if (has_tab_or_newline) {
+    owned_input_.reserve(input.size());
+    for (char c : input) {
+      if (!is_tab_or_newline(c)) owned_input_.push_back(c);
+    }
+    input_ = owned_input_;
+  } else {
+    input_ = input;
+  }
+  size_ = static_cast<std::ptrdiff_t>(input_.size());
+}
+
+Result<Url> Parser::run() {
+  for (p_ = 0;; ++p_) {
+    if (!step(at(p_))) return error(failure_);
+    if (p_ >= size_) break;
+  }
+  return std::move(url_);
+}
+
+bool Parser::step(int c) {
+  switch (state_) {
+    case State::scheme_start: return scheme_start_state(c);
+    case State::scheme: return scheme_state(c);
+    case State::no_scheme: return no_scheme_state(c);
+    case State::special_relative_or_authority: return special_relative_or_authority_state(c);
+    case State::path_or_authority: return path_or_authority_state(c);
+    case State::relative: return relative_state(c);
+    case State::relative_slash: return relative_slash_state(c);
+    case State::special_authority_slashes: return special_authority_slashes_state(c);
+    case State::special_authority_ignore_slashes: return special_authority_ignore_slashes_state(c);
+    case State::authority: return authority_state(c);
+    case State::host: return host_state(c);
+    case State::port: return port_state(c);
+    case State::file: return file_state(c);
+    case State::file_slash: return file_slash_state(c);
+    case State::file_host: return file_host_state(c);
+    case State::path_start: return path_start_state(c);
+    case State::path: return path_state(c);
+    case State::opaque_path: return opaque_path_state(c);
+    case State::query: return query_state(c);
+    case State::fragment: return fragment_state(c);
+  }
+  return true;
+}
+
+void Parser::set_scheme(std::string scheme) {
+  url_.scheme_ = std::move(scheme);
+  special_ = detail::is_special_scheme(url_.scheme_);
+}
+
+void Parser::copy_authority_from_base() {
+  url_.username_ = base_->username_;
+  url_.password_ = base_->password_;
+  url_.host_ = base_->host_;
+  url_.port_ = base_->port_;
+}
+
+void Parser::shorten_path() {
+  std::string& path = url_.path_;
+  if (url_.scheme_ == "file" && detail::single_segment_is_normalized_drive_letter(path)) return;
+  const auto last_slash = path.rfind('/');
+  if (last_slash != std::string::npos) path.erase(last_slash);
+}
+
+bool Parser::scheme_start_state(int c) {
+  if (c != kEof && detail::is_ascii_alpha(static_cast<unsigned char>(c))) {
+    buffer_.push_back(detail::ascii_lower(static_cast<char>(c)));
+    state_ = State::scheme;
+  } else {
+    state_ = State::no_scheme;
+    --p_;
+  }
+  return true;
+}
+
+bool Parser::scheme_state(int c) {
+  if (c != kEof && (detail::is_ascii_alpha(static_cast<unsigned char>(c)) ||
+                    detail::is_ascii_digit(static_cast<unsigned char>(c)) || c == '+' ||
+                    c == '-' || c == '.')) {
+    buffer_.push_back(detail::ascii_lower(static_cast<char>(c)));
+    return true;
+  }
+  if (c == ':') {
+    set_scheme(std::move(buffer_));
+    buffer_.clear();
+    if (url_.scheme_ == "file") {
+      state_ = State::file;
+    } else if (special_ && base_ != nullptr && base_->scheme_ == url_.scheme_) {
+      state_ = State::special_relative_or_authority;
+    } else if (special_) {
+      state_ = State::special_authority_slashes;
+    } else if (at(p_ + 1) == '/') {
+      state_ = State::path_or_authority;
+      ++p_;
+    } else {
+      url_.opaque_path_ = true;
+      state_ = State::opaque_path;
+    }
+    return true;
+  }
+  // Not a scheme after all: read the whole input again as a relative reference.
+  buffer_.clear();
+  state_ = State::no_scheme;
+  p_ = -1;
+  return true;
+}
+
+bool Parser::no_scheme_state(int c) {
+  if (base_ == nullptr) return fail(errors::kRelativeWithoutBase);
+  if (base_->opaque_path_) {
+    if (c != '#') return fail(errors::kRelativeWithOpaqueBase);
+    set_scheme(base_->scheme_);
+    url_.opaque_path_ = true;
+    url_.path_ = base_->path_;
+    url_.query_ = base_->query_;
+    url_.fragment_.emplace();
+    state_ = State::fragment;
+    return true;
+  }
+  state_ = base_->scheme_ == "file" ? State::file : State::relative;
+  --p_;
+  return true;
+}
+
+bool Parser::special_relative_or_authority_state(int c) {
+  if (c == '/' && at(p_ + 1) == '/') {
+    state_ = State::special_authority_ignore_slashes;
+    ++p_;
+  } else {
+    state_ = State::relative;
+    --p_;
+  }
+  return true;
+}
+
+bool Parser::path_or_authority_state(int c) {
+  if (c == '/') {
+    state_ = State::authority;
+  } else {
+    state_ = State::path;
+    --p_;
+  }
+  return true;
+}
+
+bool Parser::relative_state(int c) {
+  set_scheme(base_->scheme_);
+  if (c == '/' || (special_ && c == '\\')) {
+    state_ = State::relative_slash;
+    return true;
+  }
+  copy_authority_from_base();
+  url_.path_ = base_->path_;
+  url_.query_ = base_->query_;
+  if (c == '?') {
+    url_.query_.emplace();
+    state_ = State::query;
+  } else if (c == '#') {
+    url_.fragment_.emplace();
+    state_ = State::fragment;
+  } else if (c != kEof) {
+    url_.query_.reset();
+    shorten_path();
+    state_ = State::path;
+    --p_;
+  }
+  return true;
+}
+
+bool Parser::relative_slash_state(int c) {
+  if (special_ && (c == '/' || c == '\\')) {
+    state_ = State::special_authority_ignore_slashes;
+  } else if (c == '/') {
+    state_ = State::authority;
+  } else {
+    copy_authority_from_base();
+    state_ = State::path;
+    --p_;
+  }
+  return true;
+}
+
+bool Parser::special_authority_slashes_state(int c) {
+  state_ = State::special_authority_ignore_slashes;
+  if (c == '/' && at(p_ + 1) == '/') {
+    ++p_;
+  } else {
+    --p_;
+  }
+  return true;
+}
+
+bool Parser::special_authority_ignore_slashes_state(int c) {
+  if (c != '/' && c != '\\') {
+    state_ = State::authority;
+    --p_;
+  }
+  return true;
+}
+
+bool Parser::authority_state(int c) {
+  if (c == '@') {
+    if (at_sign_seen_) buffer_.insert(0, "%40");
+    at_sign_seen_ = true;
+    for (char byte : buffer_) {
+      if (byte == ':' && !password_token_seen_) {
+        password_token_seen_ = true;
+        continue;
+      }
+      append_encoded(password_token_seen_ ? url_.password_ : url_.username_,
+                     static_cast<unsigned char>(byte), EncodeSet::userinfo);
+    }
+    buffer_.clear();
+  } else if (ends_authority(c)) {
+    if (at_sign_seen_ && buffer_.empty()) return fail(errors::kEmptyHost);
+    p_ -= static_cast<std::ptrdiff_t>(buffer_.size()) + 1;
+    buffer_.clear();
+    state_ = State::host;
+  } else {
+    buffer_.push_back(static_cast<char>(c));
+  }
+  return true;
+}
+
+bool Parser::host_state(int c) {
+  if (c == ':' && !inside_brackets_) {
+    if (buffer_.empty()) return fail(errors::kEmptyHost);
+    auto host = detail::parse_host(buffer_, !special_);
+    if (!host) return fail(host.error());
+    url_.host_ = std::move(*host);
+    buffer_.clear();
+    state_ = State::port;
+  } else if (ends_authority(c)) {
+    --p_;
+    if (special_ && buffer_.empty()) return fail(errors::kEmptyHost);
+    auto host = detail::parse_host(buffer_, !special_);
+    if (!host) return fail(host.error());
+    url_.host_ = std::move(*host);
+    buffer_.clear();
+    state_ = State::path_start;
+  } else {
+    if (c == '[') inside_brackets_ = true;
+    if (c == ']') inside_brackets_ = false;
+    buffer_.push_back(static_cast<char>(c));
+  }
+  return true;
+}
+
+bool Parser::port_state(int c) {
+  if (c != kEof && detail::is_ascii_digit(static_cast<unsigned char>(c))) {
+    port_seen_digit_ = true;
+    port_value_ = port_value_ * 10 + static_cast<std::uint32_t>(c - '0');
+    if (port_value_ > 65535) return fail(errors::kInvalidPort);
+    return true;
+  }
+  if (!ends_authority(c)) return fail(errors::kInvalidPort);
+  if (port_seen_digit_) {
+    const auto port = static_cast<std::uint16_t>(port_value_);
+    if (detail::default_port(url_.scheme_) == port) {
+      url_.port_.reset();
+    } else {
+      url_.port_ = port;
+    }
+  }
+  state_ = State::path_start;
+  --p_;
+  return true;
+}
+
+bool Parser::file_state(int c) {
+  set_scheme("file");
+  url_.host_.emplace();
+  if (c == '/' || c == '\\') {
+    state_ = State::file_slash;
+    return true;
+  }
+  if (base_ != nullptr && base_->scheme_ == "file") {
+    url_.host_ = base_->host_;
+    url_.path_ = base_->path_;
+    url_.query_ = base_->query_;
+    if (c == '?') {
+      url_.query_.emplace();
+      state_ = State::query;
+    } else if (c == '#') {
+      url_.fragment_.emplace();
+      state_ = State::fragment;
+    } else if (c != kEof) {
+      url_.query_.reset();
+      if (!detail::starts_with_windows_drive_letter(from_pointer())) {
+        shorten_path();
+      } else {
+        url_.path_.clear();
+      }
+      state_ = State::path;
+      --p_;
+    }
+    return true;
+  }
+  state_ = State::path;
+  --p_;
+  return true;
+}
+
+bool Parser::file_slash_state(int c) {
+  if (c == '/' || c == '\\') {
+    state_ = State::file_host;
+    return true;
+  }
+  if (base_ != nullptr && base_->scheme_ == "file") {
+    url_.host_ = base_->host_;
+    if (!detail::starts_with_windows_drive_letter(from_pointer())) {
+      const std::string_view first = detail::first_segment(base_->path_);
+      if (detail::is_normalized_windows_drive_letter(first)) {
+        url_.path_.push_back('/');
+        url_.path_ += first;
+      }
+    }
+  }
+  state_ = State::path;
+  --p_;
+  return true;
+}
+
+bool Parser::file_host_state(int c) {
+  if (c == kEof || c == '/' || c == '\\' || c == '?' || c == '#') {
+    --p_;
+    if (detail::is_windows_drive_letter(buffer_)) {
+      // "file://C:/x" names a drive, not a host; the path state takes the buffer over.
+      state_ = State::path;
+    } else if (buffer_.empty()) {
+      url_.host_.emplace();
+      state_ = State::path_start;
+    } else {
+      auto host = detail::parse_host(buffer_, !special_);
+      if (!host) return fail(host.error());
+      if (*host == "localhost") host->clear();
+      url_.host_ = std::move(*host);
+      buffer_.clear();
+      state_ = State::path_start;
+    }
+    return true;
+  }
+  buffer_.push_back(static_cast<char>(c));
+  return true;
+}
+
+bool Parser::path_start_state(int c) {
+  if (special_) {
+    state_ = State::path;
+    if (c != '/' && c != '\\') --p_;
+  } else if (c == '?') {
+    url_.query_.emplace();
+    state_ = State::query;
+  } else if (c == '#') {
+    url_.fragment_.emplace();
+    state_ = State::fragment;
+  } else if (c != kEof) {
+    state_ = State::path;
+    if (c != '/') --p_;
+  }
+  return true;
+}
+
+bool Parser::path_state(int c) {
+  const bool slash = c == '/' || (special_ && c == '\\');
+  if (c == kEof || slash || c == '?' || c == '#') {
+    if (detail::is_double_dot_segment(buffer_)) {
+      shorten_path();
+      if (!slash) url_.path_.push_back('/');
+    } else if (detail::is_single_dot_segment(buffer_)) {
+      if (!slash) url_.path_.push_back('/');
+    } else {
+      if (url_.scheme_ == "file" && url_.path_.empty() &&
+          detail::is_windows_drive_letter(buffer_)) {
+        buffer_[1] = ':';
+      }
+      url_.path_.push_back('/');
+      url_.path_ += buffer_;
+    }
+    buffer_.clear();
+    if (c == '?') {
+      url_.query_.emplace();
+      state_ = State::query;
+    } else if (c == '#') {
+      url_.fragment_.emplace();
+      state_ = State::fragment;
+    }
+    return true;
+  }
+  // Take the whole run up to the next delimiter in one go.
+  std::ptrdiff_t end = p_ + 1;
+  for (; end < size_; ++end) {
+    const char next = input_[static_cast<std::size_t>(end)];
+    if (next == '/' || next == '?' || next == '#' || (special_ && next == '\\')) break;
+  }
+  append_encoded(buffer_, input_.substr(static_cast<std::size_t>(p_), static_cast<std::size_t>(end - p_)),
+                 EncodeSet::path);
+  p_ = end - 1;
+  return true;
+}
+
+bool Parser::opaque_path_state(int c) {
+  if (c == '?') {
+    url_.query_.emplace();
+    state_ = State::query;
+  } else if (c == '#') {
+    url_.fragment_.emplace();
+    state_ = State::fragment;
+  } else if (c == ' ') {
+    // A space right before the query or fragment would be lost when those are removed
+    // again, so it is kept visible as "%20".
+    const int next = at(p_ + 1);
+    url_.path_ += (next == '?' || next == '#') ? "%20" : " ";
+  } else if (c != kEof) {
+    append_encoded(url_.path_, static_cast<unsigned char>(c), EncodeSet::c0_control);
+  }
+  return true;
+}
+
+bool Parser::query_state(int c) {
+  if (c == kEof) return true;
+  const auto hash = input_.find('#', static_cast<std::size_t>(p_));
+  const std::size_t end = hash == std::string_view::npos ? input_.size() : hash;
+  append_encoded(*url_.query_, input_.substr(static_cast<std::size_t>(p_), end - static_cast<std::size_t>(p_)),
+                 special_ ? EncodeSet::special_query : EncodeSet::query);
+  if (hash != std::string_view::npos) {
+    url_.fragment_.emplace();
+    state_ = State::fragment;
+  }
+  p_ = static_cast<std::ptrdiff_t>(end);
+  if (p_ >= size_) p_ = size_ - 1;
+  return true;
+}
+
+bool Parser::fragment_state(int c) {
+  if (c == kEof) return true;
+  append_encoded(*url_.fragment_, input_.substr(static_cast<std::size_t>(p_)), EncodeSet::fragment);
+  p_ = size_ - 1;
+  return true;
+}
+
+Result<Url> parse(std::string_view input, const Url* base) {
+  return Parser(input, base).run();
+}
+
+}  // namespace tarnwick::url
