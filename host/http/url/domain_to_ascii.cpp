@@ -1,6 +1,7 @@
 // Domain to ASCII: UTS 46 processing through ICU (non-transitional, bidi and joiner checks
-// on, STD3 rules, hyphen checks and DNS length checks off). Plain ASCII names that hold no
-// "xn--" label only need lower-casing, which is by far the most common case.
+// on, STD3 rules, hyphen checks and DNS length checks off). A name that is already ASCII is
+// only lower-cased: its "xn--" labels are taken as they are, as browsers do, and this is
+// also by far the most common case.
 
 #include <memory>
 
@@ -37,22 +38,11 @@ constexpr uint32_t kIgnoredErrors = UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_
                                     UIDNA_ERROR_LEADING_HYPHEN | UIDNA_ERROR_TRAILING_HYPHEN |
                                     UIDNA_ERROR_HYPHEN_3_4;
 
-bool needs_uts46(std::string_view domain) {
-  std::size_t label_start = 0;
-  for (std::size_t i = 0; i < domain.size(); ++i) {
-    if (static_cast<unsigned char>(domain[i]) >= 0x80) return true;
+bool is_ascii(std::string_view domain) {
+  for (char c : domain) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
   }
-  while (label_start <= domain.size()) {
-    const std::string_view label = domain.substr(label_start, 4);
-    if (label.size() == 4 && (label[0] | 0x20) == 'x' && (label[1] | 0x20) == 'n' &&
-        label[2] == '-' && label[3] == '-') {
-      return true;
-    }
-    const auto dot = domain.find('.', label_start);
-    if (dot == std::string_view::npos) break;
-    label_start = dot + 1;
-  }
-  return false;
+  return true;
 }
 
 Result<std::string> run_uts46(std::string_view domain) {
@@ -81,7 +71,7 @@ Result<std::string> run_uts46(std::string_view domain) {
 
 Result<std::string> domain_to_ascii(std::string_view domain) {
   if (domain.size() > 0x7FFFFFF) return error(errors::kInvalidIdn);
-  if (needs_uts46(domain)) {
+  if (!is_ascii(domain)) {
     auto ascii = run_uts46(domain);
     if (!ascii) return ascii;
     if (ascii->empty()) return error(errors::kInvalidIdn);

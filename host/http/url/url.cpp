@@ -70,4 +70,17 @@ std::string Url::hash() const {
   return "#" + *fragment_;
 }
 
+std::string Url::origin() const {
+  if (scheme_ == "blob") {
+    // A blob URL's origin is that of the URL its path holds, when that is an http(s) URL.
+    const Result<Url> inner = parse(path_);
+    if (inner.ok() && (inner->scheme_ == "http" || inner->scheme_ == "https")) {
+      return inner->origin();
+    }
+    return "null";
+  }
+  if (!is_special() || scheme_ == "file") return "null";
+  return scheme_ + "://" + host();
+}
+
 }  // namespace tarnwick::url

@@ -24,6 +24,7 @@ class Url {
   std::string pathname() const;
   std::string search() const;    // "" or "?…"
   std::string hash() const;      // "" or "#…"
+  std::string origin() const;    // "https://host:port", or "null" for opaque origins
 
   const std::string& scheme() const { return scheme_; }
   std::optional<std::uint16_t> port_number() const { return port_; }
