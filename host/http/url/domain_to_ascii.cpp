@@ -8,6 +8,7 @@
 #include <unicode/uidna.h>
 
 #include "host/http/url/host.h"
+#include "host/http/url/idna_mapping_update.h"
 #include "host/http/url/parse_errors.h"
 #include "host/http/url/percent_encoding.h"
 
@@ -72,7 +73,7 @@ Result<std::string> run_uts46(std::string_view domain) {
 Result<std::string> domain_to_ascii(std::string_view domain) {
   if (domain.size() > 0x7FFFFFF) return error(errors::kInvalidIdn);
   if (!is_ascii(domain)) {
-    auto ascii = run_uts46(domain);
+    auto ascii = run_uts46(apply_idna_mapping_update(domain));
     if (!ascii) return ascii;
     if (ascii->empty()) return error(errors::kInvalidIdn);
     return ascii;
