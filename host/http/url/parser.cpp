@@ -24,7 +24,6 @@ class Parser {
  private:
   enum class State {
     scheme_start,
-    scheme,
     no_scheme,
     special_relative_or_authority,
     path_or_authority,
@@ -63,13 +62,14 @@ class Parser {
   void set_scheme(std::string scheme);
   void copy_authority_from_base();
   void shorten_path();
-  bool ends_authority(int c) const {
+  // What ends a path segment also ends a host or port.
+  bool is_path_delimiter(int c) const {
     return c == kEof || c == '/' || c == '?' || c == '#' || (special_ && c == '\\');
   }
+  void finish_path_segment(std::string_view segment, int delimiter);
 
   bool step(int c);
   bool scheme_start_state(int c);
-  bool scheme_state(int c);
   bool no_scheme_state(int c);
   bool special_relative_or_authority_state(int c);
   bool path_or_authority_state(int c);
@@ -98,9 +98,6 @@ class Parser {
   State state_ = State::scheme_start;
   std::string buffer_;
   bool special_ = false;
-  bool at_sign_seen_ = false;
-  bool inside_brackets_ = false;
-  bool password_token_seen_ = false;
   bool port_seen_digit_ = false;
   std::uint32_t port_value_ = 0;
   std::string failure_;
@@ -117,7 +114,12 @@ Parser::Parser(std::string_view input, const Url* base) : base_(base) {
   while (!input.empty() && is_c0_or_space(input.front())) input.remove_prefix(1);
   while (!input.empty() && is_c0_or_space(input.back())) input.remove_suffix(1);
   bool has_tab_or_newline = false;
-  for (char c : input) has_tab_or_newline = has_tab_or_newline || is_tab_or_newline(c);
+  for (char c : input) {
+    if (is_tab_or_newline(c)) {
+      has_tab_or_newline = true;
+      break;
+    }
+  }
   if (has_tab_or_newline) {
     owned_input_.reserve(input.size());
     for (char c : input) {
@@ -141,7 +143,6 @@ Result<Url> Parser::run() {
 bool Parser::step(int c) {
   switch (state_) {
     case State::scheme_start: return scheme_start_state(c);
-    case State::scheme: return scheme_state(c);
     case State::no_scheme: return no_scheme_state(c);
     case State::special_relative_or_authority: return special_relative_or_authority_state(c);
     case State::path_or_authority: return path_or_authority_state(c);
@@ -184,45 +185,40 @@ void Parser::shorten_path() {
 }
 
 bool Parser::scheme_start_state(int c) {
+  // A scheme is a letter followed by letters, digits, "+", "-" or ".", ended by ":".
+  std::ptrdiff_t end = p_;
   if (c != kEof && detail::is_ascii_alpha(static_cast<unsigned char>(c))) {
-    buffer_.push_back(detail::ascii_lower(static_cast<char>(c)));
-    state_ = State::scheme;
-  } else {
+    for (++end; end < size_; ++end) {
+      const auto next = static_cast<unsigned char>(input_[static_cast<std::size_t>(end)]);
+      if (!detail::is_ascii_alpha(next) && !detail::is_ascii_digit(next) && next != '+' &&
+          next != '-' && next != '.') {
+        break;
+      }
+    }
+  }
+  if (end == p_ || at(end) != ':') {
+    // No scheme: read the whole input as a relative reference.
     state_ = State::no_scheme;
     --p_;
-  }
-  return true;
-}
-
-bool Parser::scheme_state(int c) {
-  if (c != kEof && (detail::is_ascii_alpha(static_cast<unsigned char>(c)) ||
-                    detail::is_ascii_digit(static_cast<unsigned char>(c)) || c == '+' ||
-                    c == '-' || c == '.')) {
-    buffer_.push_back(detail::ascii_lower(static_cast<char>(c)));
     return true;
   }
-  if (c == ':') {
-    set_scheme(std::move(buffer_));
-    buffer_.clear();
-    if (url_.scheme_ == "file") {
-      state_ = State::file;
-    } else if (special_ && base_ != nullptr && base_->scheme_ == url_.scheme_) {
-      state_ = State::special_relative_or_authority;
-    } else if (special_) {
-      state_ = State::special_authority_slashes;
-    } else if (at(p_ + 1) == '/') {
-      state_ = State::path_or_authority;
-      ++p_;
-    } else {
-      url_.opaque_path_ = true;
-      state_ = State::opaque_path;
-    }
-    return true;
+  std::string scheme(input_.substr(static_cast<std::size_t>(p_), static_cast<std::size_t>(end - p_)));
+  for (char& ch : scheme) ch = detail::ascii_lower(ch);
+  set_scheme(std::move(scheme));
+  p_ = end;
+  if (url_.scheme_ == "file") {
+    state_ = State::file;
+  } else if (special_ && base_ != nullptr && base_->scheme_ == url_.scheme_) {
+    state_ = State::special_relative_or_authority;
+  } else if (special_) {
+    state_ = State::special_authority_slashes;
+  } else if (at(p_ + 1) == '/') {
+    state_ = State::path_or_authority;
+    ++p_;
+  } else {
+    url_.opaque_path_ = true;
+    state_ = State::opaque_path;
   }
-  // Not a scheme after all: read the whole input again as a relative reference.
-  buffer_.clear();
-  state_ = State::no_scheme;
-  p_ = -1;
   return true;
 }
 
@@ -319,54 +315,66 @@ bool Parser::special_authority_ignore_slashes_state(int c) {
   return true;
 }
 
-bool Parser::authority_state(int c) {
-  if (c == '@') {
-    if (at_sign_seen_) buffer_.insert(0, "%40");
-    at_sign_seen_ = true;
-    for (char byte : buffer_) {
-      if (byte == ':' && !password_token_seen_) {
-        password_token_seen_ = true;
-        continue;
-      }
-      append_encoded(password_token_seen_ ? url_.password_ : url_.username_,
-                     static_cast<unsigned char>(byte), EncodeSet::userinfo);
+bool Parser::authority_state(int /*c*/) {
+  // The authority runs to the first "/", "?" or "#"; user information ends at its last
+  // "@". Earlier "@"s belong to the user information (and are written as "%40"), and the
+  // first ":" in it separates user name from password.
+  const auto start = static_cast<std::size_t>(p_);
+  std::size_t end = start;
+  std::size_t last_at = std::string_view::npos;
+  for (; end < input_.size(); ++end) {
+    const char ch = input_[end];
+    if (ch == '@') {
+      last_at = end;
+    } else if (ch == '/' || ch == '?' || ch == '#' || (special_ && ch == '\\')) {
+      break;
     }
-    buffer_.clear();
-  } else if (ends_authority(c)) {
-    if (at_sign_seen_ && buffer_.empty()) return fail(errors::kEmptyHost);
-    p_ -= static_cast<std::ptrdiff_t>(buffer_.size()) + 1;
-    buffer_.clear();
-    state_ = State::host;
-  } else {
-    buffer_.push_back(static_cast<char>(c));
   }
-  return true;
-}
-
-bool Parser::host_state(int c) {
-  if (c == ':' && !inside_brackets_) {
-    if (buffer_.empty()) return fail(errors::kEmptyHost);
-    auto host = detail::parse_host(buffer_, !special_);
-    if (!host) return fail(host.error());
-    url_.host_ = std::move(*host);
-    buffer_.clear();
-    state_ = State::port;
-  } else if (ends_authority(c)) {
+  state_ = State::host;
+  if (last_at == std::string_view::npos) {
     --p_;
-    if (special_ && buffer_.empty()) return fail(errors::kEmptyHost);
-    auto host = detail::parse_host(buffer_, !special_);
-    if (!host) return fail(host.error());
-    url_.host_ = std::move(*host);
-    buffer_.clear();
-    state_ = State::path_start;
+    return true;
+  }
+  const std::string_view userinfo = input_.substr(start, last_at - start);
+  const auto colon = userinfo.find(':');
+  append_encoded(url_.username_, userinfo.substr(0, colon), EncodeSet::userinfo);
+  if (colon != std::string_view::npos) {
+    append_encoded(url_.password_, userinfo.substr(colon + 1), EncodeSet::userinfo);
+  }
+  if (last_at + 1 == end) return fail(errors::kEmptyHost);
+  p_ = static_cast<std::ptrdiff_t>(last_at);
+  return true;
+}
+bool Parser::host_state(int /*c*/) {
+  // The host runs to the port's ":" (one inside IPv6 brackets does not count) or to the
+  // end of the authority.
+  const auto start = static_cast<std::size_t>(p_);
+  std::size_t end = start;
+  bool inside_brackets = false;
+  for (; end < input_.size(); ++end) {
+    const char ch = input_[end];
+    if ((ch == ':' && !inside_brackets) || ch == '/' || ch == '?' || ch == '#' ||
+        (special_ && ch == '\\')) {
+      break;
+    }
+    if (ch == '[') inside_brackets = true;
+    if (ch == ']') inside_brackets = false;
+  }
+  const std::string_view text = input_.substr(start, end - start);
+  const bool port_follows = end < input_.size() && input_[end] == ':';
+  if (text.empty() && (special_ || port_follows)) return fail(errors::kEmptyHost);
+  auto host = detail::parse_host(text, !special_);
+  if (!host) return fail(host.error());
+  url_.host_ = std::move(*host);
+  if (port_follows) {
+    state_ = State::port;
+    p_ = static_cast<std::ptrdiff_t>(end);
   } else {
-    if (c == '[') inside_brackets_ = true;
-    if (c == ']') inside_brackets_ = false;
-    buffer_.push_back(static_cast<char>(c));
+    state_ = State::path_start;
+    p_ = static_cast<std::ptrdiff_t>(end) - 1;
   }
   return true;
 }
-
 bool Parser::port_state(int c) {
   if (c != kEof && detail::is_ascii_digit(static_cast<unsigned char>(c))) {
     port_seen_digit_ = true;
@@ -374,7 +382,7 @@ bool Parser::port_state(int c) {
     if (port_value_ > 65535) return fail(errors::kInvalidPort);
     return true;
   }
-  if (!ends_authority(c)) return fail(errors::kInvalidPort);
+  if (!is_path_delimiter(c)) return fail(errors::kInvalidPort);
   if (port_seen_digit_) {
     const auto port = static_cast<std::uint16_t>(port_value_);
     if (detail::default_port(url_.scheme_) == port) {
@@ -483,43 +491,54 @@ bool Parser::path_start_state(int c) {
 }
 
 bool Parser::path_state(int c) {
-  const bool slash = c == '/' || (special_ && c == '\\');
-  if (c == kEof || slash || c == '?' || c == '#') {
-    if (detail::is_double_dot_segment(buffer_)) {
-      shorten_path();
-      if (!slash) url_.path_.push_back('/');
-    } else if (detail::is_single_dot_segment(buffer_)) {
-      if (!slash) url_.path_.push_back('/');
-    } else {
-      if (url_.scheme_ == "file" && url_.path_.empty() &&
-          detail::is_windows_drive_letter(buffer_)) {
-        buffer_[1] = ':';
-      }
-      url_.path_.push_back('/');
-      url_.path_ += buffer_;
-    }
-    buffer_.clear();
-    if (c == '?') {
-      url_.query_.emplace();
-      state_ = State::query;
-    } else if (c == '#') {
-      url_.fragment_.emplace();
-      state_ = State::fragment;
-    }
+  if (is_path_delimiter(c)) {
+    finish_path_segment(buffer_, c);
     return true;
   }
-  // Take the whole run up to the next delimiter in one go.
-  std::ptrdiff_t end = p_ + 1;
-  for (; end < size_; ++end) {
-    const char next = input_[static_cast<std::size_t>(end)];
-    if (next == '/' || next == '?' || next == '#' || (special_ && next == '\\')) break;
+  // Take the segment up to the next delimiter in one go, then the delimiter itself.
+  auto end = static_cast<std::size_t>(p_);
+  bool needs_encoding = false;
+  for (; end < input_.size(); ++end) {
+    const auto next = static_cast<unsigned char>(input_[end]);
+    if (is_path_delimiter(next)) break;
+    needs_encoding = needs_encoding || detail::in_encode_set(next, EncodeSet::path);
   }
-  append_encoded(buffer_, input_.substr(static_cast<std::size_t>(p_), static_cast<std::size_t>(end - p_)),
-                 EncodeSet::path);
-  p_ = end - 1;
+  const std::string_view run = input_.substr(static_cast<std::size_t>(p_), end - static_cast<std::size_t>(p_));
+  p_ = static_cast<std::ptrdiff_t>(end);
+  if (!needs_encoding && buffer_.empty()) {
+    finish_path_segment(run, at(p_));
+  } else {
+    append_encoded(buffer_, run, EncodeSet::path);
+    finish_path_segment(buffer_, at(p_));
+  }
   return true;
 }
 
+void Parser::finish_path_segment(std::string_view segment, int delimiter) {
+  const bool slash = delimiter == '/' || (special_ && delimiter == '\\');
+  if (detail::is_double_dot_segment(segment)) {
+    shorten_path();
+    if (!slash) url_.path_.push_back('/');
+  } else if (detail::is_single_dot_segment(segment)) {
+    if (!slash) url_.path_.push_back('/');
+  } else if (url_.path_.empty() && detail::is_windows_drive_letter(segment) &&
+             url_.scheme_ == "file") {
+    url_.path_.push_back('/');
+    url_.path_.push_back(segment[0]);
+    url_.path_.push_back(':');
+  } else {
+    url_.path_.push_back('/');
+    url_.path_ += segment;
+  }
+  buffer_.clear();
+  if (delimiter == '?') {
+    url_.query_.emplace();
+    state_ = State::query;
+  } else if (delimiter == '#') {
+    url_.fragment_.emplace();
+    state_ = State::fragment;
+  }
+}
 bool Parser::opaque_path_state(int c) {
   if (c == '?') {
     url_.query_.emplace();
