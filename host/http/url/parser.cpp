@@ -18,8 +18,9 @@ using detail::EncodeSet;
 
 class Parser {
  public:
-  Parser(std::string_view input, const Url* base);
-  Result<Url> run();
+  // Fills `url`, which the caller keeps in its result so the finished URL is not moved.
+  Parser(std::string_view input, const Url* base, Url& url);
+  Status run();
 
  private:
   enum class State {
@@ -48,9 +49,6 @@ class Parser {
   int at(std::ptrdiff_t index) const {
     return index < size_ ? static_cast<unsigned char>(input_[static_cast<std::size_t>(index)])
                          : kEof;
-  }
-  std::string_view remaining_after_pointer() const {
-    return p_ + 1 < size_ ? input_.substr(static_cast<std::size_t>(p_ + 1)) : std::string_view();
   }
   std::string_view from_pointer() const {
     return p_ < size_ ? input_.substr(static_cast<std::size_t>(p_)) : std::string_view();
@@ -94,7 +92,7 @@ class Parser {
   std::ptrdiff_t size_ = 0;
   std::ptrdiff_t p_ = 0;
   const Url* base_;
-  Url url_;
+  Url& url_;
   State state_ = State::scheme_start;
   std::string buffer_;
   bool special_ = false;
@@ -110,7 +108,7 @@ bool is_tab_or_newline(char c) { return c == '\t' || c == '\n' || c == '\r'; }
 
 }  // namespace
 
-Parser::Parser(std::string_view input, const Url* base) : base_(base) {
+Parser::Parser(std::string_view input, const Url* base, Url& url) : base_(base), url_(url) {
   while (!input.empty() && is_c0_or_space(input.front())) input.remove_prefix(1);
   while (!input.empty() && is_c0_or_space(input.back())) input.remove_suffix(1);
   bool has_tab_or_newline = false;
@@ -132,12 +130,12 @@ Parser::Parser(std::string_view input, const Url* base) : base_(base) {
   size_ = static_cast<std::ptrdiff_t>(input_.size());
 }
 
-Result<Url> Parser::run() {
+Status Parser::run() {
   for (p_ = 0;; ++p_) {
-    if (!step(at(p_))) return error(failure_);
+    if (!step(at(p_))) return error(std::move(failure_));
     if (p_ >= size_) break;
   }
-  return std::move(url_);
+  return ok_status();
 }
 
 bool Parser::step(int c) {
@@ -474,6 +472,8 @@ bool Parser::file_host_state(int c) {
 }
 
 bool Parser::path_start_state(int c) {
+  // The rest of the input bounds the path in most cases; one allocation instead of several.
+  url_.path_.reserve(static_cast<std::size_t>(size_ - p_ + 1));
   if (special_) {
     state_ = State::path;
     if (c != '/' && c != '\\') --p_;
@@ -561,6 +561,7 @@ bool Parser::query_state(int c) {
   if (c == kEof) return true;
   const auto hash = input_.find('#', static_cast<std::size_t>(p_));
   const std::size_t end = hash == std::string_view::npos ? input_.size() : hash;
+  url_.query_->reserve(url_.query_->size() + end - static_cast<std::size_t>(p_));
   append_encoded(*url_.query_, input_.substr(static_cast<std::size_t>(p_), end - static_cast<std::size_t>(p_)),
                  special_ ? EncodeSet::special_query : EncodeSet::query);
   if (hash != std::string_view::npos) {
@@ -580,7 +581,10 @@ bool Parser::fragment_state(int c) {
 }
 
 Result<Url> parse(std::string_view input, const Url* base) {
-  return Parser(input, base).run();
+  Result<Url> result{Url()};
+  Status parsed = Parser(input, base, result.value()).run();
+  if (!parsed) return std::move(parsed).take_error();
+  return result;
 }
 
 }  // namespace tarnwick::url
