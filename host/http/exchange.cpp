@@ -1,0 +1,201 @@
+#include "host/http/exchange.h"
+
+#include <algorithm>
+#include <new>
+
+#include "host/http/client_error.h"
+#include "host/http/curl_handle.h"
+
+namespace tarnwick::http {
+namespace {
+
+// Bodies announce their length; reserving it up front avoids the copies of a growing
+// buffer. A lying Content-Length must not make us grab absurd amounts at once.
+constexpr curl_off_t max_reserve = curl_off_t{1} << 30;
+
+struct Transfer {
+  CURL* handle = nullptr;
+  WireResponse response;
+  std::uint16_t head_status = 0;
+  bool head_complete = false;  // the final (non-1xx) response head has been read
+  bool reserved = false;
+};
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trim_blanks(std::string_view text) {
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string to_lower_ascii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+std::uint16_t status_of(std::string_view status_line) {
+  std::size_t space = status_line.find(' ');
+  if (space == std::string_view::npos || status_line.size() < space + 4) return 0;
+  std::uint16_t code = 0;
+  for (std::size_t i = space + 1; i < space + 4; ++i) {
+    char digit = status_line[i];
+    if (digit < '0' || digit > '9') return 0;
+    code = static_cast<std::uint16_t>(code * 10 + (digit - '0'));
+  }
+  return code;
+}
+
+void take_header_line(Transfer& transfer, std::string_view line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  // Trailers after a chunked body are not header fields of the response.
+  if (transfer.head_complete) return;
+  if (line.starts_with("HTTP/")) {
+    // A new head: an interim 1xx response (or a proxy's) is forgotten.
+    transfer.response.fields.clear();
+    transfer.head_status = status_of(line);
+    return;
+  }
+  if (line.empty()) {
+    if (transfer.head_status >= 200) transfer.head_complete = true;
+    return;
+  }
+  std::vector<RawField>& fields = transfer.response.fields;
+  if (is_blank(line.front())) {
+    // An obsolete folded continuation line belongs to the previous field.
+    if (!fields.empty()) {
+      fields.back().value += ' ';
+      fields.back().value += trim_blanks(line);
+    }
+    return;
+  }
+  std::size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return;
+  fields.push_back(RawField{to_lower_ascii(line.substr(0, colon)), std::string(trim_blanks(line.substr(colon + 1)))});
+}
+
+size_t on_header(char* data, size_t size, size_t count, void* user) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  try {
+    take_header_line(transfer, std::string_view(data, size * count));
+  } catch (const std::bad_alloc&) {
+    return 0;  // aborts the transfer instead of letting the exception cross libcurl
+  }
+  return size * count;
+}
+
+void reserve_announced_length(Transfer& transfer) {
+  transfer.reserved = true;
+  curl_off_t length = -1;
+  if (curl_easy_getinfo(transfer.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) return;
+  if (length > 0) transfer.response.body.reserve(static_cast<std::size_t>(std::min(length, max_reserve)));
+}
+
+size_t on_body(char* data, size_t size, size_t count, void* user) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  try {
+    if (!transfer.reserved) reserve_announced_length(transfer);
+    transfer.response.body.append(data, size * count);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  return size * count;
+}
+
+std::string field_line(const HeaderField& field) {
+  // libcurl reads "name:" with a blank value as "remove this field"; "name;" is its way of
+  // sending a field with an empty value (blank-only values are equivalent on the wire).
+  if (trim_blanks(field.value).empty()) return field.name + ";";
+  return field.name + ": " + field.value;
+}
+
+// The fields to send: the request's own, the two defaults where the request lacks them,
+// and blank entries that stop libcurl from adding Content-Type or Expect for a body.
+bool build_field_list(const HeaderSet& headers, StringList& list) {
+  for (const HeaderField& field : headers.fields()) {
+    if (!list.append(field_line(field).c_str())) return false;
+  }
+  if (!headers.contains("accept") && !list.append("accept: */*")) return false;
+  if (!headers.contains("user-agent") && !list.append("user-agent: tarnwick")) return false;
+  if (!headers.contains("content-type") && !list.append("Content-Type:")) return false;
+  if (!headers.contains("expect") && !list.append("Expect:")) return false;
+  return true;
+}
+
+template <class Value>
+bool set(CURL* handle, CURLoption option, Value value) {
+  return curl_easy_setopt(handle, option, value) == CURLE_OK;
+}
+
+bool set_method_and_body(CURL* handle, const WireRequest& request) {
+  if (request.body == nullptr) {
+    if (request.method == "HEAD") return set(handle, CURLOPT_NOBODY, 1L);
+    if (request.method == "GET") return set(handle, CURLOPT_HTTPGET, 1L);
+    return set(handle, CURLOPT_HTTPGET, 1L) && set(handle, CURLOPT_CUSTOMREQUEST, std::string(request.method).c_str());
+  }
+  // POSTFIELDS with an explicit size: sent as is (NUL bytes too), framed with Content-Length,
+  // also when empty.
+  bool ok = set(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size())) &&
+            set(handle, CURLOPT_POSTFIELDS, request.body->data());
+  if (ok && request.method != "POST") ok = set(handle, CURLOPT_CUSTOMREQUEST, std::string(request.method).c_str());
+  return ok;
+}
+
+bool configure(CURL* handle, const WireRequest& request, const StringList& fields, Transfer& transfer) {
+  return set(handle, CURLOPT_URL, request.url.c_str()) &&
+         set(handle, CURLOPT_PROTOCOLS_STR, "http,https") &&
+         set(handle, CURLOPT_NOSIGNAL, 1L) &&
+         set(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)) &&
+         set(handle, CURLOPT_FOLLOWLOCATION, 0L) &&
+         // The path is already normalised by our URL parser; libcurl must not do it again.
+         set(handle, CURLOPT_PATH_AS_IS, 1L) &&
+         set(handle, CURLOPT_HTTP_CONTENT_DECODING, 0L) &&
+         set(handle, CURLOPT_SSL_VERIFYPEER, 1L) &&
+         set(handle, CURLOPT_SSL_VERIFYHOST, 2L) &&
+         // Always set both, so libcurl never consults the environment by its own rules.
+         set(handle, CURLOPT_PROXY, request.proxy.proxy.c_str()) &&
+         set(handle, CURLOPT_NOPROXY, request.proxy.no_proxy.c_str()) &&
+         set(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) &&
+         set(handle, CURLOPT_HTTPHEADER, fields.get()) &&
+         set(handle, CURLOPT_HEADERFUNCTION, on_header) &&
+         set(handle, CURLOPT_HEADERDATA, static_cast<void*>(&transfer)) &&
+         set(handle, CURLOPT_WRITEFUNCTION, on_body) &&
+         set(handle, CURLOPT_WRITEDATA, static_cast<void*>(&transfer)) &&
+         set_method_and_body(handle, request);
+}
+
+ClientFailure failure_before_head(CURLcode code) {
+  if (code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_URL_MALFORMAT) return ClientFailure::Builder;
+  return ClientFailure::Sending;
+}
+
+}  // namespace
+
+Result<WireResponse> exchange(CURL* handle, const WireRequest& request) {
+  curl_easy_reset(handle);
+  Transfer transfer;
+  transfer.handle = handle;
+
+  StringList fields;
+  if (!build_field_list(*request.headers, fields) || !configure(handle, request, fields, transfer)) {
+    return error("Could not create HTTP client: " + describe(ClientFailure::Builder));
+  }
+
+  CURLcode code = curl_easy_perform(handle);
+  if (code != CURLE_OK) {
+    if (transfer.head_complete) {
+      return error("Could not read response body: " + describe(ClientFailure::Body, request.display_url));
+    }
+    return error("HTTP request failed: " + describe(failure_before_head(code), request.display_url));
+  }
+
+  long status = 0;
+  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+  transfer.response.status = static_cast<std::uint16_t>(status);
+  return std::move(transfer.response);
+}
+
+}  // namespace tarnwick::http

@@ -1,0 +1,45 @@
+#pragma once
+// One request and its response over libcurl, without following redirects: the caller
+// decides what a 3xx means. libcurl's own additions are switched off so that exactly the
+// given fields go out (plus Host and, for a body, Content-Length).
+
+#include <curl/curl.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/result.h"
+#include "host/http/header_set.h"
+#include "host/http/proxy_settings.h"
+
+namespace tarnwick::http {
+
+struct WireRequest {
+  std::string_view method;
+  std::string url;            // what goes on the wire: no user information, no fragment
+  std::string display_url;    // what failure texts name
+  const HeaderSet* headers = nullptr;
+  const std::string* body = nullptr;  // nullptr: the request has no body at all
+  ProxySettings proxy;
+};
+
+// A response field as received: lower-case name, value without surrounding blanks, both
+// still raw bytes.
+struct RawField {
+  std::string name;
+  std::string value;
+};
+
+struct WireResponse {
+  std::uint16_t status = 0;
+  std::vector<RawField> fields;
+  std::string body;
+};
+
+// Runs the exchange on `handle`, which is reset first; connections it opened stay with the
+// handle for a following exchange. Failures are the complete texts the user sees.
+Result<WireResponse> exchange(CURL* handle, const WireRequest& request);
+
+}  // namespace tarnwick::http

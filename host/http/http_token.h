@@ -1,0 +1,13 @@
+#pragma once
+// The token rule of HTTP (tchar): what methods and field names are made of.
+
+#include <string_view>
+
+namespace tarnwick::http {
+
+bool is_token_char(char c);
+
+// Non-empty and made of token characters only.
+bool is_token(std::string_view text);
+
+}  // namespace tarnwick::http

@@ -1,0 +1,28 @@
+#pragma once
+// Sends a request and follows its redirects by hand, so that the method, body and fields
+// of every hop are ours to decide: at most max_redirects in a row, credentials dropped
+// when the chain leaves the origin.
+
+#include <curl/curl.h>
+
+#include <string>
+
+#include "common/result.h"
+#include "host/http/exchange.h"
+#include "host/http/header_set.h"
+#include "host/http/redirect.h"
+#include "host/http/url/url.h"
+
+namespace tarnwick::http {
+
+struct FirstHop {
+  url::Url target;
+  HopMethod method;
+  HeaderSet headers;        // the rows' fields; the URL's user information is added here
+  const std::string* body;  // the body text, sent while the hop's method keeps a body
+};
+
+// The final response of the chain, or the complete failure text.
+Result<WireResponse> send_following_redirects(CURL* handle, FirstHop first);
+
+}  // namespace tarnwick::http
