@@ -1,0 +1,164 @@
+#include "loopback_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace tarnwick::http::testing {
+namespace {
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool send_all(int connection, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t sent = ::send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (sent <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(sent));
+  }
+  return true;
+}
+
+// Reads one request: the head up to the blank line, then Content-Length bytes of body.
+std::optional<ReceivedRequest> read_request(int connection) {
+  std::string data;
+  std::size_t head_end = std::string::npos;
+  char buffer[65536];
+  auto read_more = [&] {
+    ssize_t got = ::recv(connection, buffer, sizeof buffer, 0);
+    if (got <= 0) return false;
+    data.append(buffer, static_cast<std::size_t>(got));
+    return true;
+  };
+  while ((head_end = data.find("\r\n\r\n")) == std::string::npos) {
+    if (!read_more()) return std::nullopt;
+  }
+  ReceivedRequest request;
+  std::string_view head(data.data(), head_end);
+  std::size_t line_end = head.find("\r\n");
+  std::string_view request_line = head.substr(0, line_end);
+  std::size_t first_space = request_line.find(' ');
+  std::size_t second_space = request_line.rfind(' ');
+  request.method = request_line.substr(0, first_space);
+  request.target = request_line.substr(first_space + 1, second_space - first_space - 1);
+  while (line_end != std::string_view::npos) {
+    std::size_t start = line_end + 2;
+    line_end = head.find("\r\n", start);
+    std::string_view line = head.substr(start, line_end == std::string_view::npos ? head.npos : line_end - start);
+    std::size_t colon = line.find(':');
+    std::string_view value = line.substr(colon + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    request.fields.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+  }
+  std::size_t length = 0;
+  if (auto announced = request.field("content-length")) length = std::stoul(*announced);
+  std::size_t body_start = head_end + 4;
+  while (data.size() < body_start + length) {
+    if (!read_more()) return std::nullopt;
+  }
+  request.body = data.substr(body_start, length);
+  return request;
+}
+
+}  // namespace
+
+std::optional<std::string> ReceivedRequest::field(std::string_view name) const {
+  std::optional<std::string> found;
+  for (const auto& [key, value] : fields) {
+    if (lower(key) != lower(name)) continue;
+    EXPECT_FALSE(found.has_value()) << "field " << name << " sent twice";
+    found = value;
+  }
+  return found;
+}
+
+std::vector<std::string> ReceivedRequest::field_names() const {
+  std::vector<std::string> names;
+  for (const auto& field : fields) names.push_back(field.first);
+  return names;
+}
+
+LoopbackServer::LoopbackServer(Handler handler) : handler_(std::move(handler)) {
+  listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  socklen_t size = sizeof address;
+  if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(listener_, 64) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+    throw std::runtime_error(std::string("loopback server: ") + std::strerror(errno));
+  }
+  port_ = ntohs(address.sin_port);
+  thread_ = std::thread([this] { serve(); });
+}
+
+LoopbackServer::~LoopbackServer() {
+  stopping_ = true;
+  thread_.join();
+  ::close(listener_);
+}
+
+std::string LoopbackServer::origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+std::vector<ReceivedRequest> LoopbackServer::requests() const {
+  std::lock_guard lock(mutex_);
+  return requests_;
+}
+
+ReceivedRequest LoopbackServer::only_request() const {
+  std::vector<ReceivedRequest> all = requests();
+  EXPECT_EQ(all.size(), 1u);
+  return all.empty() ? ReceivedRequest{} : all.front();
+}
+
+bool LoopbackServer::wait_for_requests(std::size_t count) const {
+  std::unique_lock lock(mutex_);
+  return arrived_.wait_for(lock, std::chrono::seconds(30), [&] { return requests_.size() >= count; });
+}
+
+void LoopbackServer::serve() {
+  while (!stopping_) {
+    pollfd waiting{listener_, POLLIN, 0};
+    if (::poll(&waiting, 1, 20) <= 0) continue;
+    int connection = ::accept(listener_, nullptr, nullptr);
+    if (connection < 0) continue;
+    serve_connection(connection);
+    ::close(connection);
+  }
+}
+
+void LoopbackServer::serve_connection(int connection) {
+  std::optional<ReceivedRequest> request = read_request(connection);
+  if (!request) return;
+  {
+    std::lock_guard lock(mutex_);
+    requests_.push_back(*request);
+  }
+  arrived_.notify_all();
+  send_all(connection, handler_(*request));
+  // The request was read whole, so closing now ends in an orderly FIN, never a reset
+  // that could swallow the answer.
+  ::shutdown(connection, SHUT_WR);
+}
+
+std::string http_response(int status, std::string_view body, std::vector<std::pair<std::string, std::string>> fields,
+                          std::string_view reason) {
+  std::string out = "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason) + "\r\n";
+  for (const auto& [name, value] : fields) out += name + ": " + value + "\r\n";
+  out += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+  out += body;
+  return out;
+}
+
+}  // namespace tarnwick::http::testing

@@ -1,0 +1,128 @@
+// Input checks of send_request: methods, domains, endpoints and header rows. Every refused
+// call must leave the server untouched; every accepted one must reach it as typed.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "loopback_server.h"
+#include "send_fixture.h"
+
+namespace tarnwick::http::testing {
+namespace {
+
+struct Refusal {
+  SendRequestArgs args;
+  std::string text;
+};
+
+class ValidationTest : public SendTest {
+ protected:
+  LoopbackServer server{[](const ReceivedRequest&) { return http_response(200); }};
+
+  void expect_refused(const Refusal& refusal) {
+    auto result = send_request(refusal.args);
+    ASSERT_FALSE(result.ok()) << "method [" << refusal.args.method << "] domain [" << refusal.args.domain << "]";
+    EXPECT_EQ(result.error(), refusal.text) << "method [" << refusal.args.method << "] domain ["
+                                            << refusal.args.domain << "] endpoint [" << refusal.args.endpoint << "]";
+  }
+};
+
+TEST_F(ValidationTest, MethodsThatAreNotTokensAreRefused) {
+  const std::string bad = "Invalid HTTP method: invalid HTTP method";
+  for (std::string method : {"", " GET", "GET ", "GE T", "G\tET", "GET\n", "G\xC3\x89T", "(GET)", "GET/", "A\x01"}) {
+    expect_refused({request(method, server.origin()), bad});
+  }
+  EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(ValidationTest, TokenMethodsAreSentVerbatim) {
+  for (std::string method : {"GET", "get", "PATCH", "Options", "M-SEARCH", "X!#$%&'*+-.^_`|~9"}) {
+    auto result = send_request(request(method, server.origin(), "/"));
+    ASSERT_TRUE(result.ok()) << method << ": " << result.error();
+    EXPECT_EQ(result->method, method);
+    EXPECT_EQ(server.requests().back().method, method);
+  }
+}
+
+TEST_F(ValidationTest, DomainsAreCheckedInOrder) {
+  const std::string required = "Domain is required.";
+  const std::string no_scheme = "Domain must start with https:// or http://.";
+  const std::string not_http = "Domain must be an absolute http or https URL.";
+  const Refusal cases[] = {
+      {request("GET", ""), required},
+      {request("GET", "   "), required},
+      {request("GET", "\n\t\u3000\u00A0"), required},
+      {request("GET", "example"), no_scheme},
+      {request("GET", "/api"), no_scheme},
+      {request("GET", "http://"), no_scheme},
+      {request("GET", "http://exa mple.com"), no_scheme},
+      {request("GET", "ftp://example.com"), not_http},
+      {request("GET", "localhost:8080"), not_http},
+      {request("GET", "mailto:someone@example.com"), not_http},
+      {request("GET", "file:///tmp"), not_http},
+  };
+  for (const Refusal& refusal : cases) expect_refused(refusal);
+}
+
+TEST_F(ValidationTest, EndpointsThatDoNotResolveNameTheParserFailure) {
+  const Refusal cases[] = {
+      {request("GET", server.origin(), "http://[::1"), "Invalid endpoint: invalid IPv6 address"},
+      {request("GET", server.origin(), "//127.0.0.1:99999/"), "Invalid endpoint: invalid port number"},
+      {request("GET", server.origin(), "http://exa<mple/"), "Invalid endpoint: invalid domain character"},
+      {request("GET", server.origin(), "http://user@/"), "Invalid endpoint: empty host"},
+  };
+  for (const Refusal& refusal : cases) expect_refused(refusal);
+  EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(ValidationTest, EnabledHeaderRowsAreChecked) {
+  const std::string bad_name = "Invalid header name: invalid HTTP header name";
+  const Refusal cases[] = {
+      {request("GET", server.origin(), "", "", {row("", "x")}), bad_name},
+      {request("GET", server.origin(), "", "", {row(" X-A", "x")}), bad_name},
+      {request("GET", server.origin(), "", "", {row("X A", "x")}), bad_name},
+      {request("GET", server.origin(), "", "", {row("X:A", "x")}), bad_name},
+      {request("GET", server.origin(), "", "", {row("Gr\xC3\xBC\xC3\x9F", "x")}), bad_name},
+      {request("GET", server.origin(), "", "", {row(std::string(65536, 'x'), "x")}), bad_name},
+      {request("GET", server.origin(), "", "", {row("X-Line", "a\r\nInjected: 1")}),
+       "Invalid value for header x-line: failed to parse header value"},
+      {request("GET", server.origin(), "", "", {row("X-Nul", std::string("a\0b", 3))}),
+       "Invalid value for header x-nul: failed to parse header value"},
+      {request("GET", server.origin(), "", "", {row("X-Del", "a\x7F")}),
+       "Invalid value for header x-del: failed to parse header value"},
+      // The first bad row is the one reported.
+      {request("GET", server.origin(), "", "", {row("Ok", "1"), row("BAD-Value", "\x1B"), row("", "")}),
+       "Invalid value for header bad-value: failed to parse header value"},
+  };
+  for (const Refusal& refusal : cases) expect_refused(refusal);
+  EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(ValidationTest, DisabledRowsAreNotExamined) {
+  auto result = send_request(request("GET", server.origin(), "", "",
+                                     {row("", "", false), row("X Bad", "a\nb", false), row("X-Ok", "1")}));
+  ASSERT_TRUE(result.ok()) << result.error();
+  ReceivedRequest sent = server.only_request();
+  EXPECT_EQ(sent.field("x-ok"), "1");
+  EXPECT_EQ(sent.field("x bad"), std::nullopt);
+}
+
+TEST_F(ValidationTest, LongestFieldNameIsAccepted) {
+  std::string name(65535, 'n');
+  auto result = send_request(request("GET", server.origin(), "", "", {row(name, "v")}));
+  ASSERT_TRUE(result.ok()) << result.error();
+  EXPECT_EQ(server.only_request().field(name), "v");
+}
+
+TEST_F(ValidationTest, FirstFailingStepWins) {
+  const Refusal cases[] = {
+      {request("BAD METHOD", "", "http://[", "", {row("", "")}), "Invalid HTTP method: invalid HTTP method"},
+      {request("GET", "example", "http://[", "", {row("", "")}), "Domain must start with https:// or http://."},
+      {request("GET", server.origin(), "http://[", "", {row("", "")}), "Invalid endpoint: invalid IPv6 address"},
+  };
+  for (const Refusal& refusal : cases) expect_refused(refusal);
+}
+
+}  // namespace
+}  // namespace tarnwick::http::testing
