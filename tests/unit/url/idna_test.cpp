@@ -6,9 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include "host/http/url/host.h"
 #include "test_data.h"
 
@@ -47,20 +44,6 @@ const std::vector<IdnaCase>& all_cases() {
 
 TEST(IdnaConformanceData, IsLoaded) { EXPECT_GT(all_cases().size(), 2000u); }
 
-// Whether `text` holds a code point that the system's ICU does not know yet (a newer
-// Unicode version assigned it). Such a code point is refused, whatever the data expects.
-// Unassigned code points of the tag block are not counted: every version removes them.
-bool has_code_point_unknown_to_icu(const std::string& text) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  const auto length = static_cast<int32_t>(text.size());
-  for (int32_t i = 0; i < length;) {
-    UChar32 c = 0;
-    U8_NEXT(bytes, i, length, c);
-    if (c >= 0 && u_charType(c) == U_UNASSIGNED && !(c >= 0xE0000 && c <= 0xE0FFF)) return true;
-  }
-  return false;
-}
-
 class IdnaConformance : public ::testing::TestWithParam<IdnaCase> {};
 
 TEST_P(IdnaConformance, HostParserGivesExpectedAscii) {
@@ -69,10 +52,6 @@ TEST_P(IdnaConformance, HostParserGivesExpectedAscii) {
   if (!c.output) {
     EXPECT_FALSE(host.ok()) << "expected failure, got " << *host;
     return;
-  }
-  if (has_code_point_unknown_to_icu(c.input)) {
-    EXPECT_FALSE(host.ok()) << "a newer ICU knows these code points: compare with the data";
-    GTEST_SKIP() << "needs Unicode data newer than ICU " U_ICU_VERSION;
   }
   ASSERT_TRUE(host.ok()) << "unexpected failure: " << host.error();
   EXPECT_EQ(*host, *c.output);
