@@ -108,11 +108,18 @@ TEST(StoreFaults, KilledMidSaveLosesNothing) {
       }
     }
     ::close(pipe_fds[1]);
-    ::usleep(std::uniform_int_distribution<useconds_t>(2000, 40000)(random));
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
+    // Kill at a random moment after the first save of the round went through, so that
+    // every round dies somewhere inside a save however loaded the machine is.
     std::string reported;
     char buffer[4096];
+    while (reported.find('\n') == std::string::npos) {
+      ssize_t got = ::read(pipe_fds[0], buffer, sizeof buffer);
+      if (got <= 0) break;
+      reported.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::usleep(std::uniform_int_distribution<useconds_t>(0, 30000)(random));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
     for (ssize_t got; (got = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) reported.append(buffer, static_cast<std::size_t>(got));
     ::close(pipe_fds[0]);
     for (std::size_t start = 0, end; (end = reported.find('\n', start)) != std::string::npos; start = end + 1) {
