@@ -1,17 +1,13 @@
 #include "host/http/exchange.h"
 
-#include <algorithm>
 #include <new>
 
+#include "host/http/body_buffer.h"
 #include "host/http/client_error.h"
 #include "host/http/curl_handle.h"
 
 namespace tarnwick::http {
 namespace {
-
-// Bodies announce their length; reserving it up front avoids the copies of a growing
-// buffer. A lying Content-Length must not make us grab absurd amounts at once.
-constexpr curl_off_t max_reserve = curl_off_t{1} << 30;
 
 struct Transfer {
   CURL* handle = nullptr;
@@ -91,7 +87,8 @@ void reserve_announced_length(Transfer& transfer) {
   transfer.reserved = true;
   curl_off_t length = -1;
   if (curl_easy_getinfo(transfer.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) return;
-  if (length > 0) transfer.response.body.reserve(static_cast<std::size_t>(std::min(length, max_reserve)));
+  // Reserving the announced length up front avoids the copies of a growing buffer.
+  if (length > 0) reserve_body(transfer.response.body, static_cast<std::size_t>(length));
 }
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
@@ -167,11 +164,6 @@ bool configure(CURL* handle, const WireRequest& request, const StringList& field
          set_method_and_body(handle, request);
 }
 
-ClientFailure failure_before_head(CURLcode code) {
-  if (code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_URL_MALFORMAT) return ClientFailure::Builder;
-  return ClientFailure::Sending;
-}
-
 }  // namespace
 
 Result<WireResponse> exchange(CURL* handle, const WireRequest& request) {
@@ -189,7 +181,9 @@ Result<WireResponse> exchange(CURL* handle, const WireRequest& request) {
     if (transfer.head_complete) {
       return error("Could not read response body: " + describe(ClientFailure::Body, request.display_url));
     }
-    return error("HTTP request failed: " + describe(failure_before_head(code), request.display_url));
+    // The scheme was checked before; whatever libcurl refuses now (a host name it will not
+    // look up, a refused connection, a bad certificate) is a failure to send.
+    return error("HTTP request failed: " + describe(ClientFailure::Sending, request.display_url));
   }
 
   long status = 0;
