@@ -5,6 +5,7 @@
 #include "host/http/body_buffer.h"
 #include "host/http/client_error.h"
 #include "host/http/curl_handle.h"
+#include "host/http/http_token.h"
 
 namespace tarnwick::http {
 namespace {
@@ -23,14 +24,6 @@ std::string_view trim_blanks(std::string_view text) {
   while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
   while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
   return text;
-}
-
-std::string to_lower_ascii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
 }
 
 std::uint16_t status_of(std::string_view status_line) {
@@ -70,7 +63,7 @@ void take_header_line(Transfer& transfer, std::string_view line) {
   }
   std::size_t colon = line.find(':');
   if (colon == std::string_view::npos) return;
-  fields.push_back(RawField{to_lower_ascii(line.substr(0, colon)), std::string(trim_blanks(line.substr(colon + 1)))});
+  fields.push_back(RawField{lower_case_ascii(line.substr(0, colon)), std::string(trim_blanks(line.substr(colon + 1)))});
 }
 
 size_t on_header(char* data, size_t size, size_t count, void* user) {

@@ -11,14 +11,6 @@ constexpr std::size_t max_name_length = 65535;
 
 bool is_allowed_value_byte(unsigned char byte) { return byte == '\t' || (byte >= 0x20 && byte != 0x7F); }
 
-std::string to_lower_ascii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
 }  // namespace
 
 void HeaderSet::set(std::string_view name, std::string_view value) {
@@ -46,7 +38,7 @@ Result<HeaderSet> build_header_set(const std::vector<RequestHeader>& rows) {
     if (row.key.size() > max_name_length || !is_token(row.key)) {
       return error("Invalid header name: invalid HTTP header name");
     }
-    std::string name = to_lower_ascii(row.key);
+    std::string name = lower_case_ascii(row.key);
     bool clean = std::all_of(row.value.begin(), row.value.end(),
                              [](char c) { return is_allowed_value_byte(static_cast<unsigned char>(c)); });
     if (!clean) return error("Invalid value for header " + name + ": failed to parse header value");
