@@ -1,5 +1,8 @@
 #include "host/http/request_url.h"
 
+#include <cstdint>
+#include <optional>
+
 #include "common/text/trim.h"
 
 namespace tarnwick::http {
