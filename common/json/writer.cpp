@@ -1,18 +1,35 @@
 #include "common/json/writer.h"
 
+#include <array>
 #include <charconv>
 
 namespace tarnwick::json {
 
+namespace {
+
+// Which bytes a JSON string must escape: the quotation mark, the backslash and controls.
+constexpr std::array<bool, 256> must_escape = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 0x20; ++c) table[static_cast<std::size_t>(c)] = true;
+  table['"'] = true;
+  table['\\'] = true;
+  return table;
+}();
+
+}  // namespace
+
 void append_quoted(std::string& out, std::string_view text) {
   static constexpr char hex[] = "0123456789abcdef";
+  // Response bodies can be large: grow once, then copy clean runs whole.
+  out.reserve(out.size() + text.size() + 2);
   out += '"';
-  std::size_t run_start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out.append(text.data() + run_start, i - run_start);
-    run_start = i + 1;
+  const char* run = text.data();
+  const char* const end = text.data() + text.size();
+  for (const char* at = run; at != end; ++at) {
+    auto c = static_cast<unsigned char>(*at);
+    if (!must_escape[c]) continue;
+    out.append(run, static_cast<std::size_t>(at - run));
+    run = at + 1;
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -21,13 +38,13 @@ void append_quoted(std::string& out, std::string_view text) {
       case '\n': out += "\\n"; break;
       case '\f': out += "\\f"; break;
       case '\r': out += "\\r"; break;
-      default:
-        out += "\\u00";
-        out += hex[c >> 4];
-        out += hex[c & 0xF];
+      default: {
+        const char escape[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
+        out.append(escape, sizeof escape);
+      }
     }
   }
-  out.append(text.data() + run_start, text.size() - run_start);
+  out.append(run, static_cast<std::size_t>(end - run));
   out += '"';
 }
 
