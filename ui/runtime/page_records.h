@@ -1,0 +1,45 @@
+#pragma once
+// The page's side of the shared records: reading host answers (page values) as records,
+// and writing records as argument objects. Reading follows the shared rules: an object
+// with the named keys, unknown keys ignored, the first missing key or wrong type is the
+// error ("missing field `k`", "invalid type: …, expected …"). A property that is present
+// with the value undefined counts as present (and fails as a type error).
+
+#include <emscripten/val.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/records/records.h"
+#include "common/result.h"
+
+namespace tarnwick::ui {
+
+// One element of a saved-request list as the page reads it (the body is not needed).
+struct RequestSummary {
+  std::string id;
+  std::string name;
+  std::string method;
+  std::string domain;
+  std::string endpoint;
+};
+
+// Errors carry the bare conversion message; conversion_error_text() makes the shown text.
+Result<std::vector<ProjectSummary>> read_project_summaries(const emscripten::val& value);
+Result<ProjectSummary> read_project_summary(const emscripten::val& value);
+Result<std::vector<RequestSummary>> read_request_summaries(const emscripten::val& value);
+// `headers` may be missing (no rows); the other six keys are required.
+Result<StoredRequest> read_stored_request(const emscripten::val& value);
+Result<HttpResponse> read_http_response(const emscripten::val& value);
+Result<bool> read_boolean(const emscripten::val& value);
+// A text, or nothing for null and undefined.
+Result<std::optional<std::string>> read_optional_text(const emscripten::val& value);
+
+// Argument objects, keys in the order the host documents them.
+emscripten::val request_header_value(const RequestHeader& header);
+// Appends the seven request keys (id … headers) to `object`.
+void add_request_fields(emscripten::val& object, const StoredRequest& request);
+emscripten::val stored_request_value(const StoredRequest& request);
+
+}  // namespace tarnwick::ui
