@@ -1,0 +1,126 @@
+// Shared set-up of the browser tests: a devserver with its own temporary configuration
+// folder, and headless Debian Chromium driven by playwright-core.
+
+import { spawn } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import readline from "node:readline";
+import { chromium } from "playwright-core";
+
+const devserverPath = process.env.TARNWICK_DEVSERVER;
+if (!devserverPath) throw new Error("TARNWICK_DEVSERVER must name the devserver binary");
+
+export function makeTempDir(label) {
+  return fs.mkdtempSync(path.join(os.tmpdir(), `tarnwick-${label}-`));
+}
+
+// Starts the devserver (test endpoints on) with XDG_CONFIG_HOME in a fresh folder.
+export async function startDevserver() {
+  const root = makeTempDir("browser");
+  const configHome = path.join(root, "config");
+  fs.mkdirSync(configHome);
+  const child = spawn(devserverPath, ["--scripting"], {
+    env: { ...process.env, XDG_CONFIG_HOME: configHome },
+    stdio: ["ignore", "pipe", "inherit"],
+  });
+  const lines = readline.createInterface({ input: child.stdout });
+  const startUrl = await new Promise((resolve, reject) => {
+    child.once("exit", (code) => reject(new Error(`devserver exited with ${code}`)));
+    lines.once("line", resolve);
+  });
+  const url = new URL(startUrl);
+  const token = url.searchParams.get("token");
+  const post = async (endpoint, body) => {
+    const response = await fetch(`${url.origin}/__devserver/${endpoint}`, {
+      method: "POST",
+      headers: { "Content-Type": "application/json", "X-Tarnwick-Token": token },
+      body: JSON.stringify(body),
+    });
+    if (!response.ok) throw new Error(`${endpoint}: ${response.status} ${await response.text()}`);
+  };
+  return {
+    root,
+    configHome,
+    startUrl,
+    origin: url.origin,
+    token,
+    // The next call of `command` answers `result` without reaching the host.
+    scriptResult: (command, result) => post("script", { command, result }),
+    // The next call of `command` fails with `error`.
+    scriptError: (command, error) => post("script", { command, error }),
+    // The next call of `command` waits until released.
+    hold: (command) => post("script", { command, hold: true }),
+    release: (command) => post("release", { command }),
+    // The next answer of the folder chooser (null: cancelled).
+    chooserAnswer: (answer) => post("chooser", { answer }),
+    // Registers a project folder through the real command channel.
+    invoke: async (command, args) => {
+      const response = await fetch(`${url.origin}/__devserver/invoke`, {
+        method: "POST",
+        headers: { "Content-Type": "application/json", "X-Tarnwick-Token": token, Origin: url.origin },
+        body: JSON.stringify({ command, args }),
+      });
+      return response.json();
+    },
+    async stop() {
+      if (child.exitCode === null) {
+        const exited = new Promise((resolve) => child.once("exit", resolve));
+        child.kill("SIGTERM");
+        await exited;
+      }
+      fs.rmSync(root, { recursive: true, force: true });
+    },
+  };
+}
+
+export async function launchBrowser() {
+  // playwright gives every launch a fresh profile folder of its own.
+  return chromium.launch({
+    executablePath: "/usr/bin/chromium",
+    headless: true,
+    args: [
+      "--headless",
+      "--no-sandbox",
+      "--disable-gpu",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+    ],
+  });
+}
+
+// A page with its console recorded: every message as its channel and its values.
+export async function openPage(browser, server, { colorScheme = "light", width = 800, height = 600, initScript } = {}) {
+  const context = await browser.newContext({ colorScheme, viewport: { width, height } });
+  if (initScript) await context.addInitScript(initScript);
+  const page = await context.newPage();
+  const consoleMessages = [];
+  const pageErrors = [];
+  page.on("pageerror", (error) => pageErrors.push(error.message));
+  page.on("console", (message) => {
+    consoleMessages.push(
+      Promise.all(
+        message.args().map((arg) => arg.evaluate((value) => (value instanceof Error ? String(value) : value))),
+      ).then((values) => ({ type: message.type(), values })),
+    );
+  });
+  return {
+    page,
+    context,
+    pageErrors,
+    async console() {
+      return Promise.all(consoleMessages);
+    },
+    async goto() {
+      await page.goto(server.startUrl);
+      await page.waitForFunction(() => document.querySelector("app-root")?.id === "app-1");
+    },
+  };
+}
+
+// The texts of the project list's cards or its message.
+export async function listText(page, selector) {
+  return page.locator(selector).innerText();
+}
