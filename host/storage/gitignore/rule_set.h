@@ -1,0 +1,48 @@
+#pragma once
+// The compiled rules of one .gitignore, matched against paths relative to the directory
+// that holds it. Within one file the last matching line decides.
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "common/result.h"
+#include "host/storage/gitignore/glob.h"
+#include "host/storage/gitignore/pattern_lines.h"
+
+namespace tarnwick::storage::gitignore {
+
+// Brace alternatives a single file may expand to; beyond this the set is refused rather
+// than letting "{a,b}{a,b}..." eat the machine.
+inline constexpr std::size_t max_alternatives_per_file = 65536;
+
+struct RuleMatch {
+  std::size_t line = 0;     // the deciding line
+  bool reincludes = false;  // it started with "!"
+};
+
+class RuleSet {
+ public:
+  // Fails when the brace alternatives go past max_alternatives_per_file.
+  static Result<RuleSet> build(const std::vector<PatternLine>& lines);
+
+  // `path` is relative ("src/gen/headers.json"), without leading or trailing "/".
+  std::optional<RuleMatch> last_match(std::string_view path, bool is_directory) const;
+
+  bool empty() const { return rules_.empty(); }
+
+ private:
+  struct Rule {
+    Glob glob;
+    RuleMatch match;
+    bool directories_only = false;  // written with a trailing "/"
+    bool whole_path = false;        // had a "/" before its end: anchored to the file's directory
+  };
+
+  static Rule make_rule(std::string_view alternative, const PatternLine& line);
+
+  std::vector<Rule> rules_;
+};
+
+}  // namespace tarnwick::storage::gitignore
