@@ -12,6 +12,12 @@
 namespace tarnwick::storage {
 
 Result<std::string> resolve_project_folder(std::string_view typed) {
+  auto folder = resolve_project_folder_bytes(typed);
+  if (!folder) return folder;
+  return text::to_utf8_lossy(folder.value());
+}
+
+Result<std::string> resolve_project_folder_bytes(std::string_view typed) {
   std::string trimmed(text::trim_white_space(typed));
   // realpath would read an empty text as nothing at all; the user typed no folder.
   if (trimmed.empty()) return error("Could not access the project folder: " + os_error_description(ENOENT));
@@ -21,7 +27,7 @@ Result<std::string> resolve_project_folder(std::string_view typed) {
   std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(trimmed.c_str(), nullptr), &std::free);
   if (!resolved) return error("Could not access the project folder: " + os_error_description(errno));
   if (!is_existing_directory(resolved.get())) return error("Choose an existing folder for the project.");
-  return text::to_utf8_lossy(resolved.get());
+  return std::string(resolved.get());
 }
 
 std::string project_display_name(std::string_view path) {

@@ -13,6 +13,10 @@ namespace tarnwick::storage {
 // folder: {os description}" or "Choose an existing folder for the project.".
 Result<std::string> resolve_project_folder(std::string_view typed);
 
+// The same folder as the file system names it: its own bytes, which need not be UTF-8.
+// For reading inside the folder; resolve_project_folder is this made into text.
+Result<std::string> resolve_project_folder_bytes(std::string_view typed);
+
 // The last component of the path ("api" for /work/api/), or the whole text for a root.
 std::string project_display_name(std::string_view path);
 

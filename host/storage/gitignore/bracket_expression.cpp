@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cctype>
-#include <optional>
 
 namespace tarnwick::storage::gitignore {
 namespace {
@@ -41,6 +40,8 @@ const PosixClass* find_posix_class(std::string_view name) {
   return nullptr;
 }
 
+constexpr int no_range_start = -1;
+
 }  // namespace
 
 BracketExpression read_bracket_expression(std::string_view pattern, std::size_t open) {
@@ -53,7 +54,7 @@ BracketExpression read_bracket_expression(std::string_view pattern, std::size_t 
   }
   // The byte that may start a range: the last single member, none right after a range or a
   // POSIX class (so "[a-c-e]" and "[[:digit:]-z]" take that "-" literally).
-  std::optional<unsigned char> range_start;
+  int range_start = no_range_start;
   bool first = true;
   while (i < pattern.size()) {
     unsigned char byte = static_cast<unsigned char>(pattern[i]);
@@ -70,15 +71,15 @@ BracketExpression read_bracket_expression(std::string_view pattern, std::size_t 
       i += 2;
       continue;
     }
-    if (byte == '-' && range_start && i + 1 < pattern.size() && pattern[i + 1] != ']') {
+    if (byte == '-' && range_start != no_range_start && i + 1 < pattern.size() && pattern[i + 1] != ']') {
       std::size_t last_index = i + 1;
       if (pattern[last_index] == '\\') {
         if (last_index + 1 >= pattern.size()) return result;
         ++last_index;
       }
       auto last = static_cast<unsigned char>(pattern[last_index]);
-      for (unsigned value = *range_start; value <= last; ++value) result.members.set(value);
-      range_start.reset();
+      for (int value = range_start; value <= last; ++value) result.members.set(static_cast<std::size_t>(value));
+      range_start = no_range_start;
       i = last_index + 1;
       continue;
     }
@@ -93,7 +94,7 @@ BracketExpression read_bracket_expression(std::string_view pattern, std::size_t 
         } else {
           add_posix_class(*posix, result.members);
         }
-        range_start.reset();
+        range_start = no_range_start;
         i = close + 2;
         continue;
       }

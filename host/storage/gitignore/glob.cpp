@@ -67,7 +67,7 @@ void Glob::compile(std::string_view pattern) {
         add_star(true, true);
         // The "/" stays a token of its own so that vanishing can skip exactly it.
         tokens_.push_back(make_token(Kind::Literal));
-        tokens_.back().literal = "/";
+        tokens_.back().literal.push_back('/');
         tokens_.push_back(make_token(Kind::Literal));
         ++i;
       } else if (pattern[i] == '\\' && i + 1 < pattern.size() && pattern[i + 1] == '/') {
