@@ -30,6 +30,10 @@ void Glob::add_star(bool spans_slashes, bool may_vanish) {
 }
 
 void Glob::compile(std::string_view pattern) {
+  // A "**" counts as whole-component only where it starts a component, and git also
+  // treats the first wildcard as starting one: it compares the literal text before it
+  // separately and matches the rest as a pattern of its own.
+  const std::size_t first_wildcard = pattern.find_first_of("*?[\\");
   std::size_t i = 0;
   while (i < pattern.size()) {
     char byte = pattern[i];
@@ -57,7 +61,7 @@ void Glob::compile(std::string_view pattern) {
     } else if (byte == '*') {
       std::size_t run_end = pattern.find_first_not_of('*', i);
       if (run_end == std::string_view::npos) run_end = pattern.size();
-      bool double_star = run_end - i >= 2;
+      bool double_star = run_end - i >= 2 && (i == first_wildcard || pattern[i - 1] == '/');
       i = run_end;
       if (!double_star) {
         add_star(false, false);

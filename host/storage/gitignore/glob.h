@@ -1,8 +1,9 @@
 #pragma once
 // One gitignore glob, matched byte for byte against a slash-separated relative path.
-// "*", "?" and classes never match "/"; a run of two or more "*" followed by "/" (or
-// ending the glob) spans components, and "**/" may also match nothing at all. Any other
-// run of "*" is a single "*". A backslash takes the next byte literally.
+// "*", "?" and classes never match "/". A run of two or more "*" that starts a component
+// (or is the first wildcard) and is followed by "/" or the end spans components, and such
+// a "**/" may also match nothing at all; any other run of "*" is a single "*". A
+// backslash takes the next byte literally.
 
 #include <cstddef>
 #include <string>

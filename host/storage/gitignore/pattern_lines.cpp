@@ -52,7 +52,7 @@ Result<std::vector<PatternLine>> read_pattern_lines(std::string_view file_text) 
       pattern.remove_prefix(1);
     }
     auto braces = BracePattern::parse(pattern);
-    if (!braces) return error(invalid_line(number, braces.error(), raw));
+    if (!braces) return error(invalid_line(number, braces.error(), trim_trailing_blanks(raw)));
     line.pattern = std::move(braces).value();
     lines.push_back(std::move(line));
   }
