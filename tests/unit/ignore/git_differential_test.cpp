@@ -25,7 +25,7 @@ using gitignore::RuleSet;
 using testing::TempFolder;
 
 constexpr std::uint32_t seed = 20261215;
-constexpr int case_count = 220;
+constexpr int case_count = 300;
 
 const std::vector<std::string> names = {
     "a",     "b",   "ab",  "ba",    "abc", "x.json", "headers.json", "Headers.json", ".hidden", "a b", "a.b",
@@ -78,7 +78,31 @@ class Generator {
     return out;
   }
 
+  // Lines as people write them, so that plenty of paths are matched at all.
+  std::string everyday_line() {
+    const std::string& name = pick(names);
+    switch (below(8)) {
+      case 0:
+        return "*" + name.substr(name.find('.') == std::string::npos ? 0 : name.find('.'));
+      case 1:
+        return name + "/";
+      case 2:
+        return "/" + name;
+      case 3:
+        return "**/" + name;
+      case 4:
+        return name + "/**";
+      case 5:
+        return "!" + name;
+      case 6:
+        return name + "/" + pick(names);
+      default:
+        return name;
+    }
+  }
+
   std::string pattern_line() {
+    if (chance(30)) return everyday_line();
     if (chance(4)) return "# " + segment();
     if (chance(3)) return "";
     std::string line;
@@ -167,14 +191,18 @@ std::optional<std::string> relative_to(const std::string& folder, const std::str
   return std::nullopt;
 }
 
+// How a decision is written: "ignore folder:line", "include folder:line", or "" for none.
+constexpr const char* ignore = "ignore ";
+constexpr const char* include = "include ";
+
 // git's answer where no folder above the path is touched: the deepest ignore file with a
-// matching line decides, by its last matching line. "folder:line", "!folder:line" or "".
+// matching line decides, by its last matching line.
 std::string our_decision(const CaseRules& rules, const std::string& path, bool is_directory) {
   for (auto file = rules.rbegin(); file != rules.rend(); ++file) {
     auto relative = relative_to(file->first, path);
     if (!relative) continue;
     if (std::optional<RuleMatch> match = file->second.last_match(*relative, is_directory)) {
-      return (match->reincludes ? "!" : "") + file->first + ":" + std::to_string(match->line);
+      return std::string(match->reincludes ? include : ignore) + file->first + ":" + std::to_string(match->line);
     }
   }
   return "";
@@ -221,7 +249,7 @@ class GitDifferential : public ::testing::Test {
       std::string decision;
       if (!source.empty()) {
         std::string folder = source.substr(0, source.size() - std::string("/.gitignore").size());
-        decision = (fields[i + 2].starts_with("!") ? "!" : "") + folder + ":" + fields[i + 1];
+        decision = std::string(fields[i + 2].starts_with("!") ? include : ignore) + folder + ":" + fields[i + 1];
       }
       decisions[fields[i + 3]] = decision;
     }
@@ -257,6 +285,7 @@ TEST_F(GitDifferential, OurDecidingLineIsGits) {
 
   std::string repository_folder = std::filesystem::canonical(repository).string();
   int compared_paths = 0;
+  int matched_paths = 0;
   int compared_checks = 0;
   int ignored_checks = 0;
   for (const GeneratedCase& generated : cases) {
@@ -264,7 +293,7 @@ TEST_F(GitDifferential, OurDecidingLineIsGits) {
     // git names ignore files from the repository; ours are named from the case folder.
     auto git_for = [&](const std::string& path) {
       std::string decision = git[generated.folder + "/" + path];
-      std::size_t at = decision.starts_with("!") ? 1 : 0;
+      std::size_t at = decision.find(' ') + 1;
       if (decision.compare(at, generated.folder.size() + 1, generated.folder + "/") == 0) {
         decision.erase(at, generated.folder.size() + 1);
       } else if (decision.compare(at, generated.folder.size() + 1, generated.folder + ":") == 0) {
@@ -279,19 +308,22 @@ TEST_F(GitDifferential, OurDecidingLineIsGits) {
     };
     for (const std::string& path : generated.folders) {
       if (path.empty() || some_folder_above_is_matched(rules, path)) continue;
-      EXPECT_EQ(our_decision(rules, path, true), git_for(path)) << generated.folder << "/" << path << "/" << where();
+      std::string decision = our_decision(rules, path, true);
+      EXPECT_EQ(decision, git_for(path)) << generated.folder << "/" << path << "/" << where();
       ++compared_paths;
+      matched_paths += decision.empty() ? 0 : 1;
     }
     for (const std::string& path : generated.files) {
       if (some_folder_above_is_matched(rules, path)) continue;
-      EXPECT_EQ(our_decision(rules, path, false), git_for(path)) << generated.folder << "/" << path << where();
+      std::string decision = our_decision(rules, path, false);
+      EXPECT_EQ(decision, git_for(path)) << generated.folder << "/" << path << where();
       ++compared_paths;
+      matched_paths += decision.empty() ? 0 : 1;
       // The whole check, walking from "/", for each headers.json whose folders no rule touches.
       if (path != "headers.json" && !path.ends_with("/headers.json")) continue;
       std::string folder = path.substr(0, path.size() - std::string("headers.json").size());
       if (!folder.empty() && !our_decision(rules, folder.substr(0, folder.size() - 1), true).empty()) continue;
-      std::string decision = git_for(path);
-      bool git_ignores = !decision.empty() && !decision.starts_with("!");
+      bool git_ignores = git_for(path).starts_with(ignore);
       auto ours = check_headers_gitignore(repository_folder + "/" + generated.folder + "/" + folder);
       ASSERT_TRUE(ours) << ours.error();
       EXPECT_EQ(*ours, git_ignores) << generated.folder << "/" << path << where();
@@ -303,7 +335,7 @@ TEST_F(GitDifferential, OurDecidingLineIsGits) {
   EXPECT_GT(compared_paths, 2000);
   EXPECT_GT(compared_checks, 150);
   EXPECT_GT(ignored_checks, 20);
-  std::cout << "compared " << compared_paths << " paths and " << compared_checks << " checks (" << ignored_checks
+  std::cout << "compared " << compared_paths << " paths (" << matched_paths << " matched) and " << compared_checks << " checks (" << ignored_checks
             << " ignored) with git\n";
 }
 
