@@ -1,0 +1,144 @@
+#include "host/shell/command_channel.h"
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "common/json/parse.h"
+#include "common/json/writer.h"
+#include "host/shell/app_origin.h"
+#include "host/shell/main_thread.h"
+#include "host/shell/page_bridge.h"
+
+namespace tarnwick::shell {
+namespace {
+
+constexpr const char* foreign_caller_text = "Commands are only answered for the application's own page.";
+constexpr const char* malformed_call_text = "A command call must name a command and carry its arguments as JSON text.";
+
+// One call's way back to the page. Owns a reference to WebKit's reply and to the script
+// context the answer value is made in; both are only used and released on the main thread.
+class PendingReply {
+ public:
+  PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
+      : reply_(webkit_script_message_reply_ref(reply)), context_(retain(context)) {}
+  ~PendingReply() { webkit_script_message_reply_unref(reply_); }
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+
+  void deliver(const Answer& answer) {
+    const std::string text = reply_envelope(answer);
+    auto value = adopt(jsc_value_new_string(context_.get(), text.c_str()));
+    webkit_script_message_reply_return_value(reply_, value.get());
+  }
+
+ private:
+  WebKitScriptMessageReply* reply_;
+  GObjectPtr<JSCContext> context_;
+};
+
+// The dispatcher's Reply may be copied and is called exactly once, possibly on a worker.
+// The first call takes the pending reply out and answers on the main thread.
+class ReplySlot {
+ public:
+  explicit ReplySlot(std::unique_ptr<PendingReply> pending) : pending_(pending.release()) {}
+  ~ReplySlot() {
+    // Never answered: still release WebKit's reply on the main thread.
+    if (PendingReply* left = pending_.exchange(nullptr)) {
+      run_on_main_thread([left] { delete left; });
+    }
+  }
+  ReplySlot(const ReplySlot&) = delete;
+  ReplySlot& operator=(const ReplySlot&) = delete;
+
+  void answer(Answer answer) {
+    std::unique_ptr<PendingReply> pending(pending_.exchange(nullptr));
+    if (!pending) return;
+    if (on_main_thread()) {
+      pending->deliver(answer);
+      return;
+    }
+    run_on_main_thread([pending = std::shared_ptr<PendingReply>(std::move(pending)), answer = std::move(answer)] {
+      pending->deliver(answer);
+    });
+  }
+
+ private:
+  std::atomic<PendingReply*> pending_;
+};
+
+std::optional<std::string> string_property(JSCValue* object, const char* name) {
+  auto value = adopt(jsc_value_object_get_property(object, name));
+  if (!value || !jsc_value_is_string(value.get())) return std::nullopt;
+  GCharPtr text(jsc_value_to_string(value.get()));
+  if (!text) return std::nullopt;
+  return std::string(text.get());
+}
+
+}  // namespace
+
+std::string reply_envelope(const Answer& answer) {
+  if (answer.ok()) return "{\"ok\":" + answer.value() + "}";
+  json::Writer out;
+  out.begin_object();
+  out.key("error");
+  out.string(answer.error());
+  out.end_object();
+  return out.take();
+}
+
+CommandChannel::CommandChannel(Dispatcher& dispatcher)
+    : dispatcher_(dispatcher), content_manager_(adopt(webkit_user_content_manager_new())) {
+  std::unique_ptr<WebKitUserScript, decltype(&webkit_user_script_unref)> script(
+      webkit_user_script_new(page_bridge_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr),
+      &webkit_user_script_unref);
+  webkit_user_content_manager_add_script(content_manager_.get(), script.get());
+  webkit_user_content_manager_register_script_message_handler_with_reply(content_manager_.get(),
+                                                                         command_message_handler, nullptr);
+  g_signal_connect(content_manager_.get(), "script-message-with-reply-received::tarnwick", G_CALLBACK(on_message),
+                   this);
+}
+
+gboolean CommandChannel::on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                                    gpointer self) {
+  static_cast<CommandChannel*>(self)->receive(message, reply);
+  return TRUE;
+}
+
+bool CommandChannel::caller_is_app_page() const {
+  if (view_ == nullptr) return false;
+  const char* uri = webkit_web_view_get_uri(view_);
+  return uri != nullptr && is_app_uri(uri);
+}
+
+void CommandChannel::receive(JSCValue* message, WebKitScriptMessageReply* reply) {
+  auto slot = std::make_shared<ReplySlot>(
+      std::make_unique<PendingReply>(reply, jsc_value_get_context(message)));
+  if (!caller_is_app_page()) {
+    slot->answer(error(foreign_caller_text));
+    return;
+  }
+  std::optional<std::string> command;
+  std::optional<std::string> args_text;
+  if (jsc_value_is_object(message)) {
+    command = string_property(message, "command");
+    args_text = string_property(message, "args");
+  }
+  if (!command || !args_text) {
+    slot->answer(error(malformed_call_text));
+    return;
+  }
+  auto args = json::parse(*args_text);
+  if (!args) {
+    slot->answer(error("invalid args for command `" + *command + "`: " + args.error()));
+    return;
+  }
+  const bool recognised = dispatcher_.dispatch(*command, std::move(args).value(),
+                                               [slot](Answer answer) { slot->answer(std::move(answer)); });
+  if (!recognised) slot->answer(error(command_not_found(*command)));
+}
+
+}  // namespace tarnwick::shell

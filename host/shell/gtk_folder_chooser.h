@@ -1,0 +1,24 @@
+#pragma once
+// The system folder chooser (GtkFileChooserNative, which goes through the desktop portal
+// where there is one). Asked from a worker thread; shown by the main thread.
+
+#include <gtk/gtk.h>
+
+#include "host/core/app_handle.h"
+
+namespace tarnwick::shell {
+
+class GtkFolderChooser final : public FolderChooser {
+ public:
+  // The window the chooser belongs to; without one it floats on its own.
+  void set_parent(GtkWindow* parent) { parent_ = parent; }
+
+  // Blocks the calling worker until the user answers. The chosen folder's path as the
+  // chooser reports it, made valid UTF-8 (bad bytes become U+FFFD); nullopt on cancel.
+  std::optional<std::string> choose_folder(std::string_view title) override;
+
+ private:
+  GtkWindow* parent_ = nullptr;
+};
+
+}  // namespace tarnwick::shell
