@@ -1,0 +1,272 @@
+// The command channel and the folder chooser in a real web view (run under Xvfb): calls
+// from the app's own page are answered, calls from any other page are not, task answers
+// come back through the main loop, and the chooser is the system folder chooser.
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <atomic>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "host/core/dispatcher.h"
+#include "host/core/task_runner.h"
+#include "host/shell/app_origin.h"
+#include "host/shell/command_channel.h"
+#include "host/shell/gobject_ptr.h"
+#include "host/shell/gtk_folder_chooser.h"
+#include "host/shell/page_scheme.h"
+
+namespace tarnwick::shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FixedChooser final : public FolderChooser {
+ public:
+  std::optional<std::string> answer;
+  std::optional<std::string> choose_folder(std::string_view) override { return answer; }
+};
+
+// Counts how often a command reached into the application.
+class CountingApp final : public AppHandle {
+ public:
+  explicit CountingApp(fs::path config) : config_(std::move(config)) {}
+  Result<fs::path> config_dir() const override {
+    ++uses;
+    return config_;
+  }
+  FolderChooser& folder_chooser() override {
+    ++uses;
+    return chooser;
+  }
+  mutable std::atomic<int> uses{0};
+  FixedChooser chooser;
+
+ private:
+  fs::path config_;
+};
+
+// A page that runs one call through the bridge and shows the outcome as its title
+// (percent-encoded: a title collapses runs of blanks).
+constexpr const char* calling_page = R"html(<!doctype html><title>waiting</title><script>
+  const [command, args] = JSON.parse(decodeURIComponent(location.hash.slice(1)));
+  window.tarnwickHost.invoke(command, args, {}).then(
+    (value) => { document.title = encodeURIComponent('ok ' + JSON.stringify(value)); },
+    (failure) => { document.title = encodeURIComponent('error ' + (typeof failure) + ' ' + failure); });
+</script>)html";
+
+const EmbeddedFile page_files[] = {
+    {"/index.html", {reinterpret_cast<const unsigned char*>(calling_page), std::char_traits<char>::length(calling_page)}},
+};
+
+std::string call_fragment(const std::string& command, const std::string& args_json) {
+  GCharPtr escaped(g_uri_escape_string(("[\"" + command + "\"," + args_json + "]").c_str(), nullptr, FALSE));
+  return std::string("#") + escaped.get();
+}
+
+class ChannelTest : public ::testing::Test {
+ protected:
+  ChannelTest()
+      : config_(fs::temp_directory_path() / ("tarnwick-channel-" + std::to_string(::getpid()))),
+        app_(config_),
+        dispatcher_(app_, workers_),
+        channel_(dispatcher_),
+        context_(adopt(webkit_web_context_new())) {
+    serve_page_files(context_.get(), page_files);
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
+                                         "user-content-manager", channel_.content_manager(), nullptr));
+    g_object_ref_sink(view_);
+    channel_.attach(view_);
+    g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer loads) {
+                       if (event == WEBKIT_LOAD_FINISHED) ++*static_cast<int*>(loads);
+                     }),
+                     &finished_loads_);
+  }
+  ~ChannelTest() override {
+    g_object_unref(view_);
+    std::error_code ignored;
+    fs::remove_all(config_, ignored);
+  }
+
+  // Loads `uri` and waits until the page's title reports the call's outcome.
+  std::string title_after_loading(const std::string& uri) {
+    webkit_web_view_load_uri(view_, uri.c_str());
+    return wait_for_outcome();
+  }
+  std::string title_after_loading_html(const std::string& html, const std::string& base) {
+    webkit_web_view_load_html(view_, html.c_str(), base.c_str());
+    return wait_for_outcome();
+  }
+  // The title only counts once the new document has finished loading.
+  std::string wait_for_outcome() {
+    const int loads_before = finished_loads_;
+    const gint64 deadline = g_get_monotonic_time() + 20 * G_USEC_PER_SEC;
+    while (finished_loads_ == loads_before && g_get_monotonic_time() < deadline) {
+      g_main_context_iteration(nullptr, FALSE);
+      g_usleep(1000);
+    }
+    while (g_get_monotonic_time() < deadline) {
+      g_main_context_iteration(nullptr, FALSE);
+      const char* title = webkit_web_view_get_title(view_);
+      GCharPtr outcome(title != nullptr ? g_uri_unescape_string(title, nullptr) : nullptr);
+      if (outcome && (g_str_has_prefix(outcome.get(), "ok ") || g_str_has_prefix(outcome.get(), "error "))) {
+        return outcome.get();
+      }
+      g_usleep(1000);
+    }
+    return "timed out";
+  }
+  std::string app_call(const std::string& command, const std::string& args_json) {
+    // A fresh query each time: a change of fragment alone would not load the page again.
+    return title_after_loading(std::string(start_uri) + "?call=" + std::to_string(++calls_) +
+                               call_fragment(command, args_json));
+  }
+
+  fs::path config_;
+  WorkerPool workers_{2};
+  CountingApp app_;
+  Dispatcher dispatcher_;
+  CommandChannel channel_;
+  GObjectPtr<WebKitWebContext> context_;
+  WebKitWebView* view_ = nullptr;
+  int calls_ = 0;
+  int finished_loads_ = 0;
+};
+
+TEST_F(ChannelTest, AppPageGetsParsedResultsAndErrorTexts) {
+  EXPECT_EQ(app_call("load_project_list", "{}"), "ok []");
+  EXPECT_EQ(app_call("load_project_list", R"({"ignored":1})"), "ok []");
+  EXPECT_EQ(app_call("Load_request", "{}"), "error string Command Load_request not found");
+  EXPECT_EQ(app_call("load_request ", "{}"), "error string Command load_request  not found");
+  EXPECT_TRUE(app_call("add_project", R"({"path":5})")
+                  .starts_with("error string invalid args `path` for command `add_project`: "));
+}
+
+TEST_F(ChannelTest, TaskAnswersComeBackThroughTheMainLoop) {
+  app_.chooser.answer = "/home/ana/quote \" and ünïcode";
+  EXPECT_EQ(app_call("pick_project_folder", "{}"), R"(ok "/home/ana/quote \" and ünïcode")");
+  app_.chooser.answer.reset();
+  EXPECT_EQ(app_call("pick_project_folder", "{}"), "ok null");
+  EXPECT_EQ(app_call("send_request", "{}"),
+            "error string invalid args `method` for command `send_request`: command send_request missing required "
+            "key method");
+}
+
+TEST_F(ChannelTest, OtherOriginsAreRefusedWithoutRunningTheCommand) {
+  for (const char* base : {"http://127.0.0.1:9/", "https://example.invalid/", "tarnwick://elsewhere/"}) {
+    const int before = app_.uses.load();
+    const std::string title = title_after_loading_html(
+        std::string(calling_page).insert(0, "<!-- foreign -->"), std::string(base) + call_fragment("load_project_list", "{}"));
+    EXPECT_EQ(title, "error string Commands are only answered for the application's own page.") << base;
+    EXPECT_EQ(app_.uses.load(), before) << base;
+  }
+  EXPECT_FALSE(fs::exists(config_ / "projects.json"));
+}
+
+TEST(PageScheme, ServesListedFilesAndNotFoundForTheRest) {
+  auto context = adopt(webkit_web_context_new());
+  serve_page_files(context.get(), page_files);
+  auto view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), nullptr));
+  g_object_ref_sink(view);
+  bool finished = false;
+  g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer done) {
+                     if (event == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(done) = true;
+                   }),
+                   &finished);
+  for (const char* path : {"/index.html", "/missing.js", "/assets/"}) {
+    finished = false;
+    webkit_web_view_load_uri(view, (std::string("tarnwick://localhost") + path + "#[\"x\",{}]").c_str());
+    while (!finished) g_main_context_iteration(nullptr, TRUE);
+    WebKitWebResource* resource = webkit_web_view_get_main_resource(view);
+    WebKitURIResponse* response = webkit_web_resource_get_response(resource);
+    const bool listed = std::string(path) == "/index.html";
+    EXPECT_EQ(webkit_uri_response_get_status_code(response), listed ? 200u : 404u) << path;
+    EXPECT_STREQ(webkit_uri_response_get_mime_type(response), listed ? "text/html" : "text/plain") << path;
+  }
+  g_object_unref(view);
+}
+
+// The GTK folder chooser, asked from a worker while the main loop runs.
+class FolderChooserTest : public ::testing::Test {
+ protected:
+  // Runs the main loop until the chooser window is up, answers it, and returns the choice.
+  std::optional<std::string> choose(gint response, const fs::path& folder) {
+    std::optional<std::string> choice;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      choice = chooser_.choose_folder("Choose a project folder");
+      done = true;
+    });
+    GtkWidget* dialog = nullptr;
+    const gint64 deadline = g_get_monotonic_time() + 20 * G_USEC_PER_SEC;
+    while (dialog == nullptr && g_get_monotonic_time() < deadline) {
+      g_main_context_iteration(nullptr, FALSE);
+      dialog = find_dialog();
+      g_usleep(1000);
+    }
+    if (dialog != nullptr) {
+      title_ = gtk_window_get_title(GTK_WINDOW(dialog));
+      action_ = gtk_file_chooser_get_action(GTK_FILE_CHOOSER(dialog));
+      multiple_ = gtk_file_chooser_get_select_multiple(GTK_FILE_CHOOSER(dialog));
+      gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), folder.c_str());
+      while (g_main_context_iteration(nullptr, FALSE)) {
+      }
+      gtk_dialog_response(GTK_DIALOG(dialog), response);
+    }
+    while (!done && g_get_monotonic_time() < deadline) g_main_context_iteration(nullptr, FALSE);
+    worker.join();
+    return choice;
+  }
+
+  static GtkWidget* find_dialog() {
+    GtkWidget* found = nullptr;
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* item = toplevels; item != nullptr; item = item->next) {
+      if (GTK_IS_FILE_CHOOSER_DIALOG(item->data) && gtk_widget_get_visible(GTK_WIDGET(item->data))) {
+        found = GTK_WIDGET(item->data);
+      }
+    }
+    g_list_free(toplevels);
+    return found;
+  }
+
+  GtkFolderChooser chooser_;
+  std::string title_;
+  GtkFileChooserAction action_ = GTK_FILE_CHOOSER_ACTION_OPEN;
+  gboolean multiple_ = TRUE;
+};
+
+TEST_F(FolderChooserTest, AcceptAnswersTheFolderAndCancelAnswersNothing) {
+  const fs::path folder = fs::temp_directory_path() / ("tarnwick chooser ü " + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  EXPECT_EQ(choose(GTK_RESPONSE_ACCEPT, folder), folder.string());
+  EXPECT_EQ(title_, "Choose a project folder");
+  EXPECT_EQ(action_, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER);
+  EXPECT_FALSE(multiple_);
+  EXPECT_EQ(choose(GTK_RESPONSE_ACCEPT, folder), folder.string()) << "the same folder twice, the same text";
+  EXPECT_EQ(choose(GTK_RESPONSE_CANCEL, folder), std::nullopt);
+  EXPECT_EQ(choose(GTK_RESPONSE_DELETE_EVENT, folder), std::nullopt);
+  fs::remove_all(folder);
+}
+
+TEST_F(FolderChooserTest, AskingFromTheMainThreadAnswersNothingInsteadOfHanging) {
+  EXPECT_EQ(chooser_.choose_folder("Choose a project folder"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tarnwick::shell
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (!gtk_init_check(nullptr, nullptr)) {
+    std::fprintf(stderr, "these tests need a display (run them under xvfb-run)\n");
+    return 1;
+  }
+  // The tests iterate the default main context themselves.
+  g_main_context_acquire(g_main_context_default());
+  return RUN_ALL_TESTS();
+}

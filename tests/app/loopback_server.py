@@ -1,0 +1,60 @@
+"""A loopback HTTP server for the window tests: records every request it sees and serves a
+few fixed pages, plus endpoints that answer slowly or with a large body."""
+
+import http.server
+import threading
+import time
+
+
+class _Handler(http.server.BaseHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+    def _answer(self):
+        server = self.server
+        length = int(self.headers.get("Content-Length") or 0)
+        body = self.rfile.read(length) if length else b""
+        with server.lock:
+            server.seen.append((self.command, self.path, body))
+        if self.path.startswith("/slow"):
+            time.sleep(30)
+        if self.path.startswith("/big"):
+            payload = b"x" * (10 * 1024 * 1024)
+            content_type = "text/plain"
+        elif self.path.startswith("/json"):
+            payload = b'{"greeting":"hello","items":[1,2,3]}'
+            content_type = "application/json"
+        else:
+            payload = server.pages.get(self.path.split("?")[0], b"<!doctype html><title>loopback</title>")
+            content_type = "text/html; charset=utf-8"
+        self.send_response(200)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(payload)))
+        self.end_headers()
+        self.wfile.write(payload)
+
+    do_GET = do_POST = do_PUT = do_DELETE = do_PATCH = _answer
+
+
+class LoopbackServer(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def __init__(self, pages=None):
+        super().__init__(("127.0.0.1", 0), _Handler)
+        self.pages = pages or {}
+        self.seen = []
+        self.lock = threading.Lock()
+        self.thread = threading.Thread(target=self.serve_forever, daemon=True)
+        self.thread.start()
+
+    @property
+    def origin(self):
+        return f"http://127.0.0.1:{self.server_address[1]}"
+
+    def requests(self):
+        with self.lock:
+            return list(self.seen)
+
+    def stop(self):
+        self.shutdown()
+        self.server_close()

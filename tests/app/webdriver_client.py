@@ -1,0 +1,150 @@
+"""A small WebDriver client for WebKitWebDriver, enough to drive the Tarnwick window."""
+
+import base64
+import json
+import os
+import socket
+import subprocess
+import time
+import urllib.error
+import urllib.request
+
+ELEMENT_KEY = "element-6066-11e4-a52e-4f735466cecf"
+
+
+class WebDriverError(Exception):
+    pass
+
+
+def free_port():
+    with socket.socket() as sock:
+        sock.bind(("127.0.0.1", 0))
+        return sock.getsockname()[1]
+
+
+class Driver:
+    """Starts WebKitWebDriver and one session whose browser is `app`."""
+
+    def __init__(self, driver_path, app_path, env, log_path):
+        self.port = free_port()
+        self.log = open(log_path, "wb")
+        self.process = subprocess.Popen(
+            [driver_path, f"--port={self.port}"], env=env, stdout=self.log, stderr=subprocess.STDOUT
+        )
+        self.base = f"http://127.0.0.1:{self.port}"
+        self._wait_until_listening()
+        capabilities = {
+            "capabilities": {
+                "alwaysMatch": {"webkitgtk:browserOptions": {"binary": app_path, "args": ["--automation"]}}
+            }
+        }
+        self.session = self._call("POST", "/session", capabilities)["sessionId"]
+
+    def _wait_until_listening(self):
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            try:
+                with socket.create_connection(("127.0.0.1", self.port), timeout=1):
+                    return
+            except OSError:
+                time.sleep(0.1)
+        raise WebDriverError("WebKitWebDriver did not start listening")
+
+    def _call(self, method, path, body=None, timeout=60):
+        data = None if body is None else json.dumps(body).encode()
+        request = urllib.request.Request(self.base + path, data=data, method=method)
+        request.add_header("Content-Type", "application/json")
+        try:
+            with urllib.request.urlopen(request, timeout=timeout) as response:
+                return json.loads(response.read() or b"{}").get("value")
+        except urllib.error.HTTPError as failure:
+            detail = failure.read().decode(errors="replace")
+            raise WebDriverError(f"{method} {path}: {failure.code} {detail}") from None
+
+    def _session(self, method, path, body=None, timeout=60):
+        return self._call(method, f"/session/{self.session}{path}", body, timeout)
+
+    # ---- navigation and document ----
+    def url(self):
+        return self._session("GET", "/url")
+
+    def navigate(self, url, timeout=60):
+        return self._session("POST", "/url", {"url": url}, timeout)
+
+    def title(self):
+        return self._session("GET", "/title")
+
+    def run(self, script, *args):
+        return self._session("POST", "/execute/sync", {"script": script, "args": list(args)})
+
+    def run_async(self, script, *args, timeout=60):
+        """`script` calls arguments[arguments.length - 1] with its result."""
+        return self._session("POST", "/execute/async", {"script": script, "args": list(args)}, timeout)
+
+    def invoke(self, command, args=None):
+        """One command through the page's own bridge: {"ok": value} or {"error": text}."""
+        return self.run_async(
+            "const done = arguments[arguments.length - 1];"
+            "window.tarnwickHost.invoke(arguments[0], arguments[1], {})"
+            "  .then((value) => done({ ok: value }), (failure) => done({ error: failure }));",
+            command,
+            {} if args is None else args,
+        )
+
+    def wait_for(self, script, *args, timeout=30, what="condition"):
+        """Polls `script` (an expression body returning a value) until it is truthy."""
+        deadline = time.monotonic() + timeout
+        last = None
+        while time.monotonic() < deadline:
+            last = self.run(script, *args)
+            if last:
+                return last
+            time.sleep(0.1)
+        raise WebDriverError(f"timed out waiting for {what} (last value {last!r})")
+
+    # ---- elements ----
+    def find(self, selector):
+        return self._session("POST", "/element", {"using": "css selector", "value": selector})[ELEMENT_KEY]
+
+    def click(self, element):
+        self._session("POST", f"/element/{element}/click", {})
+
+    def type_into(self, element, text):
+        self._session("POST", f"/element/{element}/value", {"text": text})
+
+    def text(self, element):
+        return self._session("GET", f"/element/{element}/text")
+
+    # ---- window ----
+    def window_rect(self):
+        return self._session("GET", "/window/rect")
+
+    def set_window_rect(self, width, height):
+        return self._session("POST", "/window/rect", {"width": width, "height": height})
+
+    def screenshot(self, path):
+        with open(path, "wb") as out:
+            out.write(base64.b64decode(self._session("GET", "/screenshot")))
+
+    def quit(self):
+        try:
+            self._call("DELETE", f"/session/{self.session}", timeout=20)
+        except Exception:  # the window may already be gone
+            pass
+        self.process.terminate()
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+        self.log.close()
+
+
+def isolated_environment(root):
+    """An environment whose per-user folders all live under `root`."""
+    env = dict(os.environ)
+    for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"):
+        path = os.path.join(root, name.lower())
+        os.makedirs(path, exist_ok=True)
+        env[name] = path
+    env.pop("WAYLAND_DISPLAY", None)
+    return env

@@ -1,0 +1,18 @@
+#include "host/shell/command_channel.h"
+
+#include <gtest/gtest.h>
+
+namespace tarnwick::shell {
+namespace {
+
+TEST(ReplyEnvelope, ResultTravelsAsItsJsonAndErrorsAsAString) {
+  EXPECT_EQ(reply_envelope(Answer(std::string("[]"))), R"({"ok":[]})");
+  EXPECT_EQ(reply_envelope(Answer(std::string("null"))), R"({"ok":null})");
+  EXPECT_EQ(reply_envelope(Answer(std::string(R"({"path":"/p","name":"p"})"))), R"({"ok":{"path":"/p","name":"p"}})");
+  EXPECT_EQ(reply_envelope(Answer(error("Command x not found"))), R"({"error":"Command x not found"})");
+  EXPECT_EQ(reply_envelope(Answer(error("quote \" backslash \\ line\nend – ü"))),
+            "{\"error\":\"quote \\\" backslash \\\\ line\\nend – ü\"}");
+}
+
+}  // namespace
+}  // namespace tarnwick::shell
