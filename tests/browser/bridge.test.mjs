@@ -1,0 +1,133 @@
+// The host bridge's failure texts: for each command of the root screens, a rejected call
+// and an answer that cannot be read, each shown in its place. The host's own answers are
+// scripted here, since the real host never sends malformed results.
+
+import assert from "node:assert/strict";
+import { after, before, test } from "node:test";
+import { launchBrowser, openPage, startDevserver } from "./harness.mjs";
+
+let server;
+let browser;
+before(async () => {
+  server = await startDevserver();
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+// Each case: what the host answers, how the page gets to the call, where the text shows.
+const openPicker = async (page) => {
+  await page.evaluate(() => openProject("/p", "p"));
+};
+const addFromDialog = async (page) => {
+  await page.evaluate(() => {
+    showProjectFolderDialog();
+    document.querySelector("#project-folder-input").value = "/some/folder";
+    addProject();
+  });
+};
+const addAfterCheck = async (page) => {
+  await server.scriptResult("check_headers_gitignore", true);
+  await addFromDialog(page);
+};
+const browse = async (page) => {
+  await page.evaluate(() => browseProjectFolder());
+};
+const openRequestCard = async (page) => {
+  await server.scriptResult("load_request_list", [{ id: "r1", name: "n", method: "GET", domain: "d", endpoint: "e", body: "" }]);
+  await openPicker(page);
+  await page.waitForSelector("#request-list .request-card");
+  await page.evaluate(() => openRequest("r1"));
+};
+
+const cases = [
+  ["load_project_list", { error: "disk on fire" }, null, "#project-list", "Could not load projects: disk on fire"],
+  ["load_project_list", { result: [{ path: "/x" }] }, null, "#project-list",
+    "Could not read projects: Error: missing field `name`"],
+  ["load_project_list", { result: { path: "/x" } }, null, "#project-list",
+    "Could not read projects: Error: invalid type: map, expected a sequence"],
+  ["load_request_list", { error: "gone" }, openPicker, "#request-list", "Could not load saved requests: gone"],
+  ["load_request_list", { result: [{ id: "1", name: "n", method: "GET", domain: "d" }] }, openPicker, "#request-list",
+    "Could not read saved requests: Error: missing field `endpoint`"],
+  ["load_request", { error: "The selected request no longer exists." }, openRequestCard, "#request-list",
+    "Could not open request: The selected request no longer exists."],
+  ["load_request", { result: { id: "1", name: "n", method: "GET", domain: "d", endpoint: "e" } }, openRequestCard,
+    "#request-list", "Could not read request details: Error: missing field `body`"],
+  ["load_request", { result: { id: "1", name: "n", method: "GET", domain: "d", endpoint: "e", body: "", headers: [{ key: "k", value: "v", enabled: "true" }] } },
+    openRequestCard, "#request-list",
+    'Could not read request details: Error: invalid type: string "true", expected a boolean'],
+  ["check_headers_gitignore", { error: "Could not read /x/.gitignore: denied" }, addFromDialog, "#project-folder-error",
+    "Could not read /x/.gitignore: denied"],
+  ["check_headers_gitignore", { result: "yes" }, addFromDialog, "#project-folder-error",
+    'Could not read .gitignore check result: Error: invalid type: string "yes", expected a boolean'],
+  ["add_project", { error: "Choose an existing folder for the project." }, addAfterCheck, "#project-folder-error",
+    "Choose an existing folder for the project."],
+  ["add_project", { result: { path: 7, name: "x" } }, addAfterCheck, "#project-folder-error",
+    "Could not read project response: Error: invalid type: integer `7`, expected a string"],
+  ["pick_project_folder", { error: "no portal" }, browse, "#project-folder-error", "Could not choose a folder: no portal"],
+  ["pick_project_folder", { result: 5 }, browse, "#project-folder-error",
+    "Could not read selected folder: Error: invalid type: integer `5`, expected a string"],
+];
+
+test("every failure shows its text in its place, and nothing on the console", async () => {
+  for (const [command, answer, act, selector, expected] of cases) {
+    if ("error" in answer) await server.scriptError(command, answer.error);
+    else await server.scriptResult(command, answer.result);
+    const view = await openPage(browser, server);
+    await view.goto();
+    if (act) await act(view.page);
+    await view.page.waitForFunction(([s, e]) => document.querySelector(s)?.textContent === e, [selector, expected])
+      .catch(async () => assert.fail(`${command}: ${await view.page.locator(selector).textContent()} != ${expected}`));
+    if (selector === "#project-folder-error") {
+      assert.equal(await view.page.getAttribute(selector, "hidden"), null, command);
+    }
+    assert.deepEqual(await view.console(), [], command);
+    await view.context.close();
+  }
+});
+
+test("a failed add reopens the folder dialog with the path, even from the warning", async () => {
+  await server.scriptResult("check_headers_gitignore", false);
+  await server.scriptError("add_project", "Could not write projects: read-only");
+  const view = await openPage(browser, server);
+  await view.goto();
+  await addFromDialog(view.page);
+  await view.page.waitForSelector("#gitignore-warning-dialog:not([hidden])");
+  await view.page.evaluate(() => confirmAddProject());
+  await view.page.waitForSelector("#project-folder-error:not([hidden])");
+  assert.equal(await view.page.textContent("#project-folder-error"), "Could not write projects: read-only");
+  assert.equal(await view.page.inputValue("#project-folder-input"), "/some/folder");
+  assert.equal(await view.page.getAttribute("#project-folder-dialog", "hidden"), null);
+  // The warning is left as it was.
+  assert.equal(await view.page.getAttribute("#gitignore-warning-dialog", "hidden"), null);
+  await view.context.close();
+});
+
+test("a null folder from the chooser changes nothing", async () => {
+  await server.scriptResult("pick_project_folder", null);
+  const view = await openPage(browser, server);
+  await view.goto();
+  await view.page.evaluate(() => {
+    showProjectFolderDialog();
+    document.querySelector("#project-folder-input").value = "kept";
+    browseProjectFolder();
+  });
+  await view.page.waitForTimeout(300);
+  assert.equal(await view.page.inputValue("#project-folder-input"), "kept");
+  assert.equal(await view.page.getAttribute("#project-folder-error", "hidden"), "");
+  await view.context.close();
+});
+
+test("a command function that is missing becomes a call failure", async () => {
+  const view = await openPage(browser, server, {
+    initScript: () => {
+      // Runs before the devserver's script, which then cannot redefine it.
+      Object.defineProperty(window, "tarnwickHost", { value: {}, writable: false, configurable: false });
+    },
+  });
+  await view.page.goto(server.startUrl);
+  await view.page.waitForFunction(() => document.querySelector("#project-list")?.textContent.startsWith("Could not load projects: TypeError"));
+  await view.context.close();
+});
