@@ -70,6 +70,17 @@ bool parse_options(int argc, char** argv, Options& options) {
   return true;
 }
 
+// Sends `content` as it is. set_content() would make the server Brotli-compress every text
+// answer on the fly, which costs far more time on loopback than it saves.
+void send_uncompressed(httplib::Response& response, std::string content, const char* content_type) {
+  auto body = std::make_shared<std::string>(std::move(content));
+  response.set_content_provider(body->size(), content_type,
+                                [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                  sink.write(body->data() + offset, length);
+                                  return true;
+                                });
+}
+
 void answer_status(httplib::Response& response, const tarnwick::Status& status) {
   if (status) {
     response.set_content("{}", "application/json");
@@ -106,6 +117,8 @@ int main(int argc, char** argv) {
   tarnwick::WorkerPool workers(4);
   CommandChannel channel(app, workers);
   httplib::Server server;
+  // Without it small answers wait on delayed acknowledgements (tens of milliseconds each).
+  server.set_tcp_nodelay(true);
 
   int port = options.port > 0 ? (server.bind_to_port("127.0.0.1", options.port) ? options.port : -1)
                               : server.bind_to_any_port("127.0.0.1");
@@ -130,14 +143,14 @@ int main(int argc, char** argv) {
   });
 
   auto serve_index = [&](const httplib::Request&, httplib::Response& response) {
-    response.set_content(index.content, index.content_type);
+    send_uncompressed(response, index.content, index.content_type.c_str());
   };
   server.Get("/", serve_index);
   server.Get("/index.html", serve_index);
   // Browsers ask for it on their own; an empty answer keeps the console quiet.
   server.Get("/favicon.ico", [](const httplib::Request&, httplib::Response& response) { response.status = 204; });
   server.Get(host_script_path, [&](const httplib::Request&, httplib::Response& response) {
-    response.set_content(host_script, "text/javascript; charset=utf-8");
+    send_uncompressed(response, host_script, "text/javascript; charset=utf-8");
   });
   server.Get("/assets/.*", [&](const httplib::Request& request, httplib::Response& response) {
     auto found = files->find(request.path);
@@ -145,14 +158,14 @@ int main(int argc, char** argv) {
       response.status = 404;
       return;
     }
-    response.set_content(found->second.content, found->second.content_type);
+    send_uncompressed(response, found->second.content, found->second.content_type.c_str());
   });
   server.Post("/__devserver/invoke", [&](const httplib::Request& request, httplib::Response& response) {
     if (!access.allowed_from_page(request)) {
       response.status = 403;
       return;
     }
-    response.set_content(channel.invoke(request.body), "application/json");
+    send_uncompressed(response, channel.invoke(request.body), "application/json");
   });
   if (options.scripting) {
     server.Post("/__devserver/script", [&](const httplib::Request& request, httplib::Response& response) {

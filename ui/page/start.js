@@ -1,7 +1,18 @@
-// Loads the compiled page module and runs its start operation.
-import createPage from "@PAGE_GLUE@";
+// Loads the compiled page module and runs its start operation. The module's code is
+// fetched and compiled while its script loads, rather than after it.
+const compiled = fetch("@PAGE_WASM@")
+  .then((response) => response.arrayBuffer())
+  .then((bytes) => WebAssembly.compile(bytes));
 
-createPage({ locateFile: () => "@PAGE_WASM@" }).then(
-  (page) => page.init(),
-  (error) => console.error("Could not load the page module:", error),
-);
+import("@PAGE_GLUE@")
+  .then(({ default: createPage }) =>
+    createPage({
+      instantiateWasm(imports, receive) {
+        compiled
+          .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+          .catch((error) => console.error("Could not load the page module:", error));
+        return {};
+      },
+    }),
+  )
+  .then((page) => page.init(), (error) => console.error("Could not load the page module:", error));
