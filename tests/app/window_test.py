@@ -190,10 +190,10 @@ def main():
         real_page = driver.run("return document.querySelector('app-root') !== null;")
         check("the page document is the app's", driver.title() == "REST Call", driver.title())
         check("the bridge is published", driver.run("return typeof window.tarnwickHost.invoke;") == "function")
-        check_window(driver)
-        check_page_files(driver, options.page_root)
         check_channel(driver, real_page)
         check_screenshots(driver, options.work)
+        check_window(driver)
+        check_page_files(driver, options.page_root)
         check_foreign_origins(driver, server)
     finally:
         if driver:
