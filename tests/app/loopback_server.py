@@ -19,7 +19,8 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         if self.path.startswith("/slow"):
             time.sleep(30)
         if self.path.startswith("/big"):
-            payload = b"x" * (10 * 1024 * 1024)
+            size = 10 * 1024 * 1024  # text in lines of 100 bytes, like a large log or listing
+            payload = ((b"x" * 99 + b"\n") * (size // 100 + 1))[:size]
             content_type = "text/plain"
         elif self.path.startswith("/json"):
             payload = b'{"greeting":"hello","items":[1,2,3]}'
