@@ -156,13 +156,20 @@ def check_window(driver):
 
 
 def check_screenshots(driver, work):
+    # Painting trails the document on a loaded machine: give the window a while to draw.
     shot = os.path.join(work, "window.png")
-    driver.screenshot(shot)
-    check("the web view's screenshot is not blank", distinct_colours(shot) >= 8, distinct_colours(shot))
     screen = os.path.join(work, "screen.png")
-    subprocess.run(["import", "-window", "root", screen], check=True)
-    colours = distinct_colours(screen, "800x600+0+0")
-    check("the window on the X screen is not blank", colours >= 8, colours)
+    deadline = time.monotonic() + 30
+    while True:
+        driver.run_async("requestAnimationFrame(() => requestAnimationFrame(arguments[0]));")
+        driver.screenshot(shot)
+        subprocess.run(["import", "-window", "root", screen], check=True)
+        view_colours, screen_colours = distinct_colours(shot), distinct_colours(screen, "800x600+0+0")
+        if (view_colours >= 8 and screen_colours >= 8) or time.monotonic() > deadline:
+            break
+        time.sleep(0.5)
+    check("the web view's screenshot is not blank", view_colours >= 8, view_colours)
+    check("the window on the X screen is not blank", screen_colours >= 8, screen_colours)
     print(f"     screenshots: {shot} {screen}")
 
 
