@@ -6,6 +6,7 @@
 
 #include "common/json/parse.h"
 #include "common/json/writer.h"
+#include "common/text/shortest_double.h"
 
 namespace tarnwick::json {
 namespace {
@@ -52,9 +53,8 @@ void write_value(Writer& out, const Value& value) {
 
 std::string format_double(double value) {
   // to_chars gives the shortest round-trip digits; we only choose where the point goes.
-  char buffer[64];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-  std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+  std::string scientific = text::shortest_scientific(value);
+  std::string_view text(scientific);
   bool negative = text.front() == '-';
   if (negative) text.remove_prefix(1);
   std::size_t e = text.find('e');

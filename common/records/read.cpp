@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "common/json/parse.h"
+#include "common/text/shortest_double.h"
 
 namespace tarnwick::records {
 namespace {
@@ -42,9 +43,7 @@ std::string quoted_for_error(const std::string& text) {
 }
 
 std::string describe_float(double value) {
-  char buffer[400];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-  std::string text(buffer, end);
+  std::string text = text::shortest_fixed(value);
   if (text.find('.') == std::string::npos) text += ".0";
   return text;
 }
