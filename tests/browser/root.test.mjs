@@ -207,6 +207,19 @@ describe("saved-request picker", () => {
     assert.deepEqual(cards, [["1", "New request", "GET DE"], ['2"', "<x>", "PUT /e"]]);
   });
 
+  test("a saved-request list that arrives after going back to the projects is dropped", async () => {
+    await server.hold("load_request_list");
+    await view.goto();
+    await view.page.evaluate(() => openProject("/p", "p"));
+    assert.equal(await text("#request-list"), "Loading saved requests...");
+    await view.page.evaluate(() => showProjectPicker());
+    await waitForText("#project-list", "No projects yet. Add a folder to get started.");
+    await server.release("load_request_list");
+    await view.page.waitForTimeout(300);
+    assert.equal(await view.page.locator("#request-list").count(), 0);
+    assert.equal(await text("#project-list"), "No projects yet. Add a folder to get started.");
+  });
+
   test("New request opens a blank request in the editor", async () => {
     const project = folder("new");
     await server.invoke("add_project", { path: project });
