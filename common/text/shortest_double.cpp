@@ -7,12 +7,60 @@
 
 namespace tarnwick::text {
 
+namespace {
+
+// `text` ("-d.ddde±XX") moved by one unit in its last digit, up or down, in the same form.
+std::string last_digit_neighbour(const std::string& text, bool up) {
+  std::size_t e = text.find('e');
+  bool negative = text[0] == '-';
+  std::string digits;
+  for (std::size_t i = negative ? 1 : 0; i < e; ++i) {
+    if (text[i] != '.') digits += text[i];
+  }
+  int exponent = std::atoi(text.c_str() + e + 1);
+  std::size_t at = digits.size();
+  if (up) {
+    while (at > 0 && digits[at - 1] == '9') digits[--at] = '0';
+    if (at == 0) {  // 9.99 -> 10.00: one digit more in front, the last zero goes
+      digits.insert(digits.begin(), '1');
+      digits.pop_back();
+      ++exponent;
+    } else {
+      ++digits[at - 1];
+    }
+  } else {
+    while (at > 0 && digits[at - 1] == '0') digits[--at] = '9';
+    if (at == 0) return text;  // zero has no lower neighbour of the same sign
+    --digits[at - 1];
+    if (digits[0] == '0') {  // 1.000 -> 0.999: one digit less
+      digits.erase(digits.begin());
+      --exponent;
+      if (digits.empty()) return text;
+    }
+  }
+  char exponent_text[16];
+  std::snprintf(exponent_text, sizeof exponent_text, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+  std::string out = negative ? "-" : "";
+  out += digits[0];
+  if (digits.size() > 1) out += "." + digits.substr(1);
+  return out + exponent_text;
+}
+
+}  // namespace
+
 std::string shortest_scientific_by_printf(double value) {
   char buffer[64];
   // 17 significant digits always read back; fewer often do, and the first that does wins.
+  // printf gives the nearest text with that many digits; at a power of two the values that
+  // read back reach further above the double than below it, so the nearest text may miss
+  // while its neighbour on the other side still reads back: try both.
   for (int precision = 0; precision < 17; ++precision) {
     std::snprintf(buffer, sizeof buffer, "%.*e", precision, value);
     if (std::strtod(buffer, nullptr) == value) return buffer;
+    for (bool up : {true, false}) {
+      std::string neighbour = last_digit_neighbour(buffer, up);
+      if (neighbour != buffer && std::strtod(neighbour.c_str(), nullptr) == value) return neighbour;
+    }
   }
   std::snprintf(buffer, sizeof buffer, "%.16e", value);
   return buffer;

@@ -1,7 +1,8 @@
 // The readable form of response bodies. For every input: it is produced exactly when the
 // body parses; it reads back to the body's value with keys in byte order and the last repeat
 // kept; it is its own readable form; its layout is two blanks per level with no final line
-// break. The leading bytes, read as a double, also check the number form on its own.
+// break. The leading bytes, read as a double, also check the number form on its own, and
+// that the page's way to the shortest digits (printf) gives what the host's (to_chars) does.
 
 #include <cmath>
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "common/json/parse.h"
 #include "common/json/pretty_body.h"
+#include "common/text/shortest_double.h"
 #include "json_support.h"
 
 namespace {
@@ -19,6 +21,11 @@ using fuzz::require;
 // or an exponent, and the text reads back to the same bits.
 void check_number_form(double value, std::string_view input) {
   if (!std::isfinite(value)) return;
+  // The page has no floating-point to_chars and finds the digits with printf: same text.
+  require(tarnwick::text::shortest_scientific_by_printf(value) == tarnwick::text::shortest_scientific(value),
+          "printf digits differ from to_chars: " + tarnwick::text::shortest_scientific_by_printf(value) + " vs " +
+              tarnwick::text::shortest_scientific(value),
+          input);
   std::string text = tarnwick::json::format_double(value);
   double magnitude = std::fabs(value);
   bool exponent_form = text.find('e') != std::string::npos;

@@ -23,6 +23,8 @@ TEST(ShortestDouble, PrintfWayAndFixedFormMatchToChars) {
   std::vector<double> values{0.0, -0.0, 1.0, 2.5, -2.5, 0.1, 0.3, 1e-7, 123456789.125, 1e16, 1e21, 5e-324,
                               std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
                               1.7976931348623157e308, 9007199254740993.0, 0.1 + 0.2};
+  // Powers of two: where the nearest text of the shortest length may not read back.
+  for (int exponent = -1074; exponent <= 1023; ++exponent) values.push_back(std::ldexp(1.0, exponent));
   std::mt19937_64 random(7);
   for (int n = 0; n < 20000; ++n) {
     std::uint64_t bits = random();
