@@ -1,11 +1,13 @@
 #include "host/storage/ignore_check.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "common/text/utf8.h"
 #include "host/storage/file_io.h"
@@ -59,19 +61,39 @@ Result<std::string> read_bytes(const std::string& path) {
   }
 }
 
-// nullopt when there is no ignore file at `path`.
-Result<std::optional<RuleSet>> load_rules(const std::string& path) {
-  if (!is_regular_file(path)) return std::optional<RuleSet>{};
-  auto fail = [&](std::string_view sentence, const std::string& description) {
-    return error(std::string(sentence) + text::to_utf8_lossy(path) + ": " + description);
-  };
+// One ignore file on the way down, read and checked but not yet compiled.
+struct IgnoreFile {
+  std::string path;
+  std::string content;
+  std::size_t relative_start = 0;  // where the target's path below its directory starts
+};
+
+Error file_error(std::string_view sentence, const std::string& path, const std::string& description) {
+  return error(std::string(sentence) + text::to_utf8_lossy(path) + ": " + description);
+}
+
+// Reads the ignore file at `path` into `file` and checks every line; false when there is
+// no such file. The lines are parsed again when the file's turn comes: holding them for
+// every file on the way would cost more than parsing twice.
+Result<bool> load_ignore_file(const std::string& path, IgnoreFile& file) {
+  if (!is_regular_file(path)) return false;
+  file.path = path;
   auto content = read_bytes(path);
-  if (!content) return fail("Could not read ", content.error());
-  auto lines = gitignore::read_pattern_lines(content.value());
-  if (!lines) return fail("Could not read ", lines.error());
+  if (!content) return file_error("Could not read ", path, content.error());
+  file.content = std::move(content).value();
+  auto lines = gitignore::read_pattern_lines(file.content);
+  if (!lines) return file_error("Could not read ", path, lines.error());
+  if (Status size = RuleSet::check_size(lines.value()); !size) return file_error("Could not parse ", path, size.error());
+  return true;
+}
+
+// The file's compiled rules; it was checked when it was loaded.
+Result<RuleSet> compile(const IgnoreFile& file) {
+  auto lines = gitignore::read_pattern_lines(file.content);
+  if (!lines) return file_error("Could not read ", file.path, lines.error());
   auto rules = RuleSet::build(lines.value());
-  if (!rules) return fail("Could not parse ", rules.error());
-  return std::optional<RuleSet>(std::move(rules).value());
+  if (!rules) return file_error("Could not parse ", file.path, rules.error());
+  return rules;
 }
 
 // The file itself decides first; only when no line matches it do its folders get a say,
@@ -96,17 +118,29 @@ Result<bool> check_headers_gitignore(std::string_view typed_path) {
   target += target_name;
 
   // Every "/" of the target ends one directory on the way down from the root; the ignore
-  // file there sees the rest of the target as its relative path. Deeper files override.
-  bool ignored = false;
+  // file there sees the rest of the target as its relative path. All of them are read and
+  // checked first, from the root down, so that the outermost broken file is the one
+  // reported.
+  std::vector<IgnoreFile> files;
   for (std::size_t slash = target.find('/'); slash != std::string::npos; slash = target.find('/', slash + 1)) {
-    auto rules = load_rules(target.substr(0, slash + 1) + ".gitignore");
+    IgnoreFile file;
+    auto found = load_ignore_file(target.substr(0, slash + 1) + ".gitignore", file);
+    if (!found) return std::move(found).take_error();
+    if (!found.value()) continue;
+    file.relative_start = slash + 1;
+    files.push_back(std::move(file));
+  }
+
+  // A deeper file overrides a shallower one, so the deepest file with a matching line
+  // decides and the files above it need not be compiled at all.
+  for (auto file = files.rbegin(); file != files.rend(); ++file) {
+    auto rules = compile(*file);
     if (!rules) return std::move(rules).take_error();
-    if (!rules.value() || rules.value()->empty()) continue;
-    if (auto match = match_target(*rules.value(), std::string_view(target).substr(slash + 1))) {
-      ignored = !match->reincludes;
+    if (auto match = match_target(rules.value(), std::string_view(target).substr(file->relative_start))) {
+      return !match->reincludes;
     }
   }
-  return ignored;
+  return false;
 }
 
 }  // namespace tarnwick::storage

@@ -6,6 +6,7 @@
 // backslash takes the next byte literally.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,33 +24,16 @@ class Glob {
   bool matches(std::string_view text) const;
 
  private:
-  enum class Kind : unsigned char { Literal, AnyByte, Class, Star };
-  struct Token {
-    Kind kind = Kind::Literal;
-    bool spans_slashes = false;     // Star: "**" before "/" or at the end
-    bool may_vanish = false;        // Star: "**/" may match nothing, its "/" included
-    std::size_t star_ordinal = 0;   // Star: index among the stars, for the failure memo
-    std::string literal;            // Literal
-    std::size_t class_index = 0;    // Class: index into classes_
-  };
-  // Cheap shapes that most real lines have; General runs the full matcher.
+  // Most lines are a name, "*" and a name, or a name and "*"; they keep one literal and no
+  // tokens, which keeps a file of thousands of lines small and quick to build.
   enum class Shape : unsigned char { Never, Exact, StarThenLiteral, LiteralThenStar, General };
-
+  struct Tokens;
   class Matcher;
 
-  static Token make_token(Kind kind);
-  void compile(std::string_view pattern);
-  void add_literal_byte(char byte);
-  void add_star(bool spans_slashes, bool may_vanish);
-  void choose_shape();
-
-  std::vector<Token> tokens_;
-  std::vector<BracketExpression> classes_;
-  std::size_t star_count_ = 0;
-  Shape shape_ = Shape::General;
-  // Literal text every match must start / end with (General), or the whole literal.
-  std::string prefix_;
-  std::string suffix_;
+  Shape shape_ = Shape::Never;
+  bool spans_after_literal_ = false;  // LiteralThenStar: the star is a "**"
+  std::string literal_;               // Exact: the text; StarThenLiteral: the tail; LiteralThenStar: the head
+  std::shared_ptr<const Tokens> tokens_;  // General only
 };
 
 }  // namespace tarnwick::storage::gitignore

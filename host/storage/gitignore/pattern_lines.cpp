@@ -1,5 +1,7 @@
 #include "host/storage/gitignore/pattern_lines.h"
 
+#include <algorithm>
+
 #include "common/text/utf8.h"
 
 namespace tarnwick::storage::gitignore {
@@ -10,6 +12,7 @@ constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 // Trailing blanks are dropped, but an escaped one ("\ ") stays, and so does everything
 // before it.
 std::string_view trim_trailing_blanks(std::string_view line) {
+  if (!line.ends_with(' ')) return line;
   std::size_t keep = 0;
   std::size_t i = 0;
   while (i < line.size()) {
@@ -35,6 +38,7 @@ std::string invalid_line(std::size_t number, const std::string& problem, std::st
 Result<std::vector<PatternLine>> read_pattern_lines(std::string_view file_text) {
   if (file_text.starts_with(byte_order_mark)) file_text.remove_prefix(byte_order_mark.size());
   std::vector<PatternLine> lines;
+  lines.reserve(static_cast<std::size_t>(std::count(file_text.begin(), file_text.end(), '\n')) + 1);
   std::size_t number = 0;
   while (!file_text.empty()) {
     ++number;
@@ -51,9 +55,12 @@ Result<std::vector<PatternLine>> read_pattern_lines(std::string_view file_text) 
       line.reincludes = true;
       pattern.remove_prefix(1);
     }
-    auto braces = BracePattern::parse(pattern);
-    if (!braces) return error(invalid_line(number, braces.error(), trim_trailing_blanks(raw)));
-    line.pattern = std::move(braces).value();
+    line.text = pattern;
+    if (pattern.find('{') != std::string_view::npos) {
+      auto braces = BracePattern::parse(pattern);
+      if (!braces) return error(invalid_line(number, braces.error(), trim_trailing_blanks(raw)));
+      line.braces = std::move(braces).value();
+    }
     lines.push_back(std::move(line));
   }
   return lines;

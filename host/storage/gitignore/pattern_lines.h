@@ -5,6 +5,7 @@
 // "\#" start a pattern with that character).
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,12 +16,14 @@
 namespace tarnwick::storage::gitignore {
 
 struct PatternLine {
-  std::size_t number = 0;   // 1-based line in the file
-  bool reincludes = false;  // the line started with "!"
-  BracePattern pattern;     // the rest of the line
+  std::size_t number = 0;              // 1-based line in the file
+  bool reincludes = false;             // the line started with "!"
+  std::string_view text;               // the rest of the line, inside the file's text
+  std::optional<BracePattern> braces;  // its alternatives, when it has a "{"
 };
 
-// Fails on the first line that is not a valid pattern, naming it:
+// The lines point into `file_text`, which must outlive them. Fails on the first line that
+// is not a valid pattern, naming it:
 // "line 3: unclosed \"{\" in \"src/{a,b\"".
 Result<std::vector<PatternLine>> read_pattern_lines(std::string_view file_text);
 

@@ -12,17 +12,29 @@ RuleSet::Rule RuleSet::make_rule(std::string_view alternative, const PatternLine
   return Rule{Glob(alternative), RuleMatch{line.number, line.reincludes}, directories_only, whole_path};
 }
 
-Result<RuleSet> RuleSet::build(const std::vector<PatternLine>& lines) {
-  RuleSet set;
+Status RuleSet::check_size(const std::vector<PatternLine>& lines) {
   std::size_t budget = max_alternatives_per_file;
   for (const PatternLine& line : lines) {
-    std::size_t count = line.pattern.count_alternatives(budget);
+    std::size_t count = line.braces ? line.braces->count_alternatives(budget) : 1;
     if (count > budget) {
       return error("the braces of line " + std::to_string(line.number) + " take the file past " +
                    std::to_string(max_alternatives_per_file) + " patterns");
     }
     budget -= count;
-    for (const std::string& alternative : line.pattern.expand()) {
+  }
+  return ok_status();
+}
+
+Result<RuleSet> RuleSet::build(const std::vector<PatternLine>& lines) {
+  if (Status size = check_size(lines); !size) return std::move(size).take_error();
+  RuleSet set;
+  set.rules_.reserve(lines.size());
+  for (const PatternLine& line : lines) {
+    if (!line.braces) {
+      set.rules_.push_back(make_rule(line.text, line));
+      continue;
+    }
+    for (const std::string& alternative : line.braces->expand()) {
       set.rules_.push_back(make_rule(alternative, line));
     }
   }

@@ -24,7 +24,11 @@ struct RuleMatch {
 
 class RuleSet {
  public:
-  // Fails when the brace alternatives go past max_alternatives_per_file.
+  // Whether the lines stay within max_alternatives_per_file; the error says which line
+  // goes past it.
+  static Status check_size(const std::vector<PatternLine>& lines);
+
+  // Fails as check_size does.
   static Result<RuleSet> build(const std::vector<PatternLine>& lines);
 
   // `path` is relative ("src/gen/headers.json"), without leading or trailing "/".

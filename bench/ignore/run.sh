@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Headers ignore check against git check-ignore on a 20-level tree; see compare.py.
+# usage: bench/ignore/run.sh [BUILD_DIR] [RUNS]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$here/../../build}" && pwd)
+python3 "$here/compare.py" "$build/tools/tarnwick-invoke/tarnwick-invoke" "${2:-200}"
