@@ -5,8 +5,10 @@ Builds a folder 20 levels deep with a 1,000-line .gitignore at every level (a gi
 repository at its top), then alternates
   tarnwick-invoke check_headers_gitignore '{"path": DEEPEST}'
   git check-ignore --no-index headers.json          (run in DEEPEST)
-and reports the time per run of each and their ratio.
-usage: compare.py TARNWICK_INVOKE [RUNS]"""
+and reports the time per run of each and their ratio. Two more lines show where our time
+goes: tarnwick-invoke answering an unknown command (its start alone), and ignore_bench
+making one check in a process that loads only what the check needs.
+usage: compare.py TARNWICK_INVOKE IGNORE_BENCH [RUNS]"""
 import json
 import os
 import subprocess
@@ -66,7 +68,7 @@ def median(values):
     return sorted(values)[len(values) // 2] * 1000
 
 
-def compare(invoke, runs, decided_by_project):
+def compare(invoke, lean, runs, decided_by_project):
     with tempfile.TemporaryDirectory() as root:
         # Only the ignore files of the tree may speak for git as well.
         os.environ.update(HOME=root, XDG_CONFIG_HOME=root, GIT_CONFIG_NOSYSTEM="1")
@@ -76,6 +78,7 @@ def compare(invoke, runs, decided_by_project):
         theirs = ["git", "check-ignore", "--no-index", "headers.json"]
         # The same tool starting and answering at once: what the check itself adds is the rest.
         startup = [invoke, "no_such_command", "{}"]
+        lean_check = [lean, deepest, "1"]
 
         expected = {"ours": (0, b"ok true\n") if decided_by_project else (0, b"ok false\n"),
                     "theirs": (0, b"headers.json\n") if decided_by_project else (1, b"")}
@@ -84,7 +87,7 @@ def compare(invoke, runs, decided_by_project):
             if answer != expected[name]:
                 sys.exit(f"{' '.join(command)} answered {answer!r}")
 
-        commands = {"ours": ours, "theirs": theirs, "startup": startup}
+        commands = {"ours": ours, "theirs": theirs, "startup": startup, "lean": lean_check}
         wall = {name: [] for name in commands}
         cpu = {name: [] for name in commands}
         for _ in range(runs):  # alternate so drift in machine load hits all alike
@@ -98,17 +101,20 @@ def compare(invoke, runs, decided_by_project):
     print("                                            wall (median)   CPU (median)")
     for name, label in (("ours", "tarnwick-invoke check_headers_gitignore"),
                         ("theirs", "git check-ignore --no-index"),
-                        ("startup", "tarnwick-invoke, unknown command")):
+                        ("startup", "tarnwick-invoke, unknown command"),
+                        ("lean", "ignore_bench, one check in a lean process")):
         print(f"  {label:41s} {median(wall[name]):7.2f} ms      {median(cpu[name]):7.2f} ms")
     print(f"  ratio ours / git                          {median(wall['ours']) / median(wall['theirs']):7.2f}x"
           f"        {median(cpu['ours']) / median(cpu['theirs']):7.2f}x   (goal <= 1.0x)")
+    print(f"  ratio lean process / git                  {median(wall['lean']) / median(wall['theirs']):7.2f}x"
+          f"        {median(cpu['lean']) / median(cpu['theirs']):7.2f}x")
 
 
 def main():
-    invoke = os.path.abspath(sys.argv[1])
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 200
-    compare(invoke, runs, decided_by_project=True)
-    compare(invoke, runs, decided_by_project=False)
+    invoke, lean = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    runs = int(sys.argv[3]) if len(sys.argv) > 3 else 200
+    compare(invoke, lean, runs, decided_by_project=True)
+    compare(invoke, lean, runs, decided_by_project=False)
 
 
 if __name__ == "__main__":

@@ -4,4 +4,4 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../../build}" && pwd)
-python3 "$here/compare.py" "$build/tools/tarnwick-invoke/tarnwick-invoke" "${2:-200}"
+python3 "$here/compare.py" "$build/tools/tarnwick-invoke/tarnwick-invoke" "$build/bench/ignore/ignore_bench" "${2:-200}"
