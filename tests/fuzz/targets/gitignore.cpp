@@ -118,9 +118,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::vector<std::string> alternatives;
   for (const gitignore::PatternLine& line : *lines) {
-    std::size_t counted = line.pattern.count_alternatives(gitignore::max_alternatives_per_file);
+    if (!line.braces) {
+      require(line.text.find('{') == std::string_view::npos, "a line with \"{\" kept no braces", input);
+      alternatives.emplace_back(line.text);
+      continue;
+    }
+    std::size_t counted = line.braces->count_alternatives(gitignore::max_alternatives_per_file);
     if (counted > 256) continue;  // expanding is what the budget guards; enough is checked below
-    std::vector<std::string> expanded = line.pattern.expand();
+    std::vector<std::string> expanded = line.braces->expand();
     require(expanded.size() == counted, "brace count and expansion disagree", input);
     for (std::string& alternative : expanded) alternatives.push_back(std::move(alternative));
   }
