@@ -1,6 +1,5 @@
 #include "host/storage/ignore_check.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
