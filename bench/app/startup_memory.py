@@ -49,7 +49,7 @@ def pss_kib(pid):
 
 def launch(program, env, port=None, settle=2.0):
     started = time.monotonic()
-    process = subprocess.Popen([program], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+    process = subprocess.Popen(program, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                stderr=subprocess.DEVNULL, text=True)
     line = process.stdout.readline().strip()
     drawn = time.monotonic() - started
@@ -68,13 +68,18 @@ def launch(program, env, port=None, settle=2.0):
             raise RuntimeError(f"send failed: {answer!r}")
         time.sleep(settle)
         after_send = pss_kib(process.pid)
+    family = children_of(process.pid)
     process.stdin.write("quit\n")
     process.stdin.flush()
     try:
         process.wait(timeout=10)
     except subprocess.TimeoutExpired:
         process.kill()
-    time.sleep(0.5)  # let the WebKit processes go before the next launch
+    # Shared pages are split between every process mapping them: the next launch is only
+    # measured fairly once all of this one's WebKit processes are gone.
+    deadline = time.monotonic() + 15
+    while any(os.path.exists(f"/proc/{pid}") for pid in family) and time.monotonic() < deadline:
+        time.sleep(0.1)
     return drawn, at_start, after_send
 
 
@@ -93,16 +98,19 @@ def main():
     env["GSETTINGS_BACKEND"] = "memory"
     server = LoopbackServer()
     port = server.server_address[1]
-    app, floor = [], []
+    app, floor, plain_floor = [], [], []
+    tarnwick, bare, bare_plain = [options.app], [options.floor], [options.floor, "--no-compositing"]
     try:
-        launch(options.app, env)  # warm the file cache once for each, as a second launch would be
-        launch(options.floor, env)
+        for program in (tarnwick, bare, bare_plain):
+            launch(program, env)  # warm the file cache once for each, as a second launch would be
         for run in range(options.runs):
-            app.append(launch(options.app, env, port))
-            floor.append(launch(options.floor, env))
+            app.append(launch(tarnwick, env, port))
+            floor.append(launch(bare, env))
+            plain_floor.append(launch(bare_plain, env))
             print(f"run {run + 1}: tarnwick {app[-1][0]*1000:.0f} ms {app[-1][1]/1024:.1f} MiB "
-                  f"(after 10 MB: {app[-1][2]/1024:.1f} MiB); bare {floor[-1][0]*1000:.0f} ms {floor[-1][1]/1024:.1f} MiB",
-                  flush=True)
+                  f"(after 10 MB: {app[-1][2]/1024:.1f} MiB); bare {floor[-1][0]*1000:.0f} ms "
+                  f"{floor[-1][1]/1024:.1f} MiB; bare without compositing {plain_floor[-1][0]*1000:.0f} ms "
+                  f"{plain_floor[-1][1]/1024:.1f} MiB", flush=True)
     finally:
         server.stop()
         shutil.rmtree(home, ignore_errors=True)
@@ -113,11 +121,16 @@ def main():
     app_start, floor_start = median(app, 0) * 1000, median(floor, 0) * 1000
     app_mem, floor_mem = median(app, 1) / 1024, median(floor, 1) / 1024
     app_sent = median(app, 2) / 1024
+    plain_start, plain_mem = median(plain_floor, 0) * 1000, median(plain_floor, 1) / 1024
     print()
-    print(f"{'median of ' + str(options.runs):<28}{'tarnwick':>12}{'bare WebKitGTK':>16}{'ratio':>8}")
-    print(f"{'start to drawn (ms)':<28}{app_start:>12.0f}{floor_start:>16.0f}{app_start / floor_start:>8.2f}")
-    print(f"{'PSS after start (MiB)':<28}{app_mem:>12.1f}{floor_mem:>16.1f}{app_mem / floor_mem:>8.2f}")
-    print(f"{'PSS after 10 MB reply (MiB)':<28}{app_sent:>12.1f}{'':>16}{app_sent / floor_mem:>8.2f}")
+    print(f"{'median of ' + str(options.runs):<28}{'tarnwick':>10}{'bare':>10}{'ratio':>7}"
+          f"{'bare, no compositing':>22}{'ratio':>7}")
+    print(f"{'start to drawn (ms)':<28}{app_start:>10.0f}{floor_start:>10.0f}{app_start / floor_start:>7.2f}"
+          f"{plain_start:>22.0f}{app_start / plain_start:>7.2f}")
+    print(f"{'PSS after start (MiB)':<28}{app_mem:>10.1f}{floor_mem:>10.1f}{app_mem / floor_mem:>7.2f}"
+          f"{plain_mem:>22.1f}{app_mem / plain_mem:>7.2f}")
+    print(f"{'PSS after 10 MB reply (MiB)':<28}{app_sent:>10.1f}{'':>10}{app_sent / floor_mem:>7.2f}"
+          f"{'':>22}{app_sent / plain_mem:>7.2f}")
 
 
 if __name__ == "__main__":

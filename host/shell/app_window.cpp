@@ -56,6 +56,10 @@ AppWindow::AppWindow(WebKitWebContext* context, WebKitUserContentManager* conten
   web_view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                            content_manager, "is-controlled-by-automation",
                                            hooks.controlled_by_automation ? TRUE : FALSE, nullptr));
+  // A page of forms and lists gains nothing from GPU compositing, and without it the web
+  // process needs markedly less memory (about 60 MB less in bench/app under Xvfb).
+  webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(web_view_),
+                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   g_signal_connect(web_view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(web_view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
   g_signal_connect(web_view_, "context-menu", G_CALLBACK(on_context_menu), this);

@@ -1,6 +1,5 @@
 """A small WebDriver client for WebKitWebDriver, enough to drive the Tarnwick window."""
 
-import base64
 import json
 import os
 import socket
@@ -121,10 +120,6 @@ class Driver:
 
     def set_window_rect(self, width, height):
         return self._session("POST", "/window/rect", {"width": width, "height": height})
-
-    def screenshot(self, path):
-        with open(path, "wb") as out:
-            out.write(base64.b64decode(self._session("GET", "/screenshot")))
 
     def quit(self):
         try:

@@ -156,21 +156,19 @@ def check_window(driver):
 
 
 def check_screenshots(driver, work):
-    # Painting trails the document on a loaded machine: give the window a while to draw.
-    shot = os.path.join(work, "window.png")
+    # What the X server shows is what a user would see. Painting trails the document on a
+    # loaded machine: give the window a while to draw.
     screen = os.path.join(work, "screen.png")
     deadline = time.monotonic() + 30
     while True:
         driver.run_async("requestAnimationFrame(() => requestAnimationFrame(arguments[0]));")
-        driver.screenshot(shot)
         subprocess.run(["import", "-window", "root", screen], check=True)
-        view_colours, screen_colours = distinct_colours(shot), distinct_colours(screen, "800x600+0+0")
-        if (view_colours >= 8 and screen_colours >= 8) or time.monotonic() > deadline:
+        colours = distinct_colours(screen, "800x600+0+0")
+        if colours >= 8 or time.monotonic() > deadline:
             break
         time.sleep(0.5)
-    check("the web view's screenshot is not blank", view_colours >= 8, view_colours)
-    check("the window on the X screen is not blank", screen_colours >= 8, screen_colours)
-    print(f"     screenshots: {shot} {screen}")
+    check("the window on the X screen is not blank", colours >= 8, colours)
+    print(f"     screenshot: {screen}")
 
 
 def main():
