@@ -1,17 +1,194 @@
-// The request editor.
-//
-// NOT BUILT YET: the form, its rendering from request_data, header rows, editing and the
-// Tab key belong to the request editor's own issue. Until it lands the element exists
-// with its two observed attributes (request_data, dirty) and draws nothing, and the
-// handlers below take their arguments (already converted by the callback layer) and do
-// nothing.
+// The request editor: its markup, the header rows, reading the form, editing and the Tab
+// key in the body.
 
 #include "ui/screens/editor.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "common/text/trim.h"
+#include "ui/runtime/console.h"
+#include "ui/runtime/escape_html.h"
+#include "ui/runtime/js_helpers.h"
+#include "ui/runtime/page_helpers.h"
+#include "ui/runtime/page_records.h"
 
 namespace tarnwick::ui {
 namespace {
 
-void render_editor(const Component& /*editor*/) {}
+using emscripten::val;
+
+constexpr std::array<std::string_view, 8> methods{"GET", "POST", "PUT", "PATCH", "DELETE", "HEAD", "OPTIONS", "QUERY"};
+
+constexpr std::string_view editor_selector = "rest-call-setup";
+constexpr std::string_view header_list = "#header-list";
+
+std::string trimmed(std::string_view text) { return std::string(text::trim_white_space(text)); }
+
+std::string title_for(std::string_view name) {
+  std::string title = trimmed(name);
+  return title.empty() ? "None" : title;
+}
+
+std::string method_options(std::string_view method) {
+  if (method.empty()) method = "GET";
+  std::string options;
+  for (std::string_view name : methods) {
+    std::string escaped = escape_html(name);
+    options += "<option value=\"" + escaped + "\"";
+    if (name == method) options += " selected";
+    options += ">" + escaped + "</option>";
+  }
+  return options;
+}
+
+std::string editor_markup(const RequestData& request) {
+  // The line break after <textarea> is eaten by the parser; without it a body that starts
+  // with a line break would lose it.
+  return R"~(<main class="container">)~"
+         R"~(<header class="page-header page-header-split">)~"
+         R"~(<div><h1 id="request-title">)~" + escape_html(title_for(request.name)) + R"~(</h1></div>)~"
+         R"~(<button type="button" class="button-secondary" onclick="showRequestPicker()">Back to requests</button>)~"
+         R"~(</header>)~"
+         R"~(<section class="request-form" aria-label="Request details">)~"
+         R"~(<input id="request-id-input" type="hidden" value=")~" + escape_html(request.id) + R"~(">)~"
+         R"~(<div class="field"><label for="request-name-input">Name</label>)~"
+         R"~(<input id="request-name-input" type="text" value=")~" + escape_html(request.name) +
+         R"~(" oninput="updateRequest()"></div>)~"
+         R"~(<div class="field"><label for="method-input">Method</label>)~"
+         R"~(<select id="method-input" onchange="updateRequest()">)~" + method_options(request.method) +
+         R"~(</select></div>)~"
+         R"~(<div class="field"><label for="domain-input">Domain</label>)~"
+         R"~(<input id="domain-input" type="url" value=")~" + escape_html(request.domain) +
+         R"~(" placeholder="https://api.example.com" oninput="updateRequest()"></div>)~"
+         R"~(<div class="field"><label for="endpoint-input">Endpoint</label>)~"
+         R"~(<input id="endpoint-input" type="text" value=")~" + escape_html(request.endpoint) +
+         R"~(" placeholder="/v1/resources" oninput="updateRequest()"></div>)~"
+         R"~(<div id="body-field" class="field"><label for="body-input">Request body</label>)~"
+         R"~(<textarea id="body-input" spellcheck="false" placeholder="{&quot;name&quot;:&quot;Example&quot;}" )~"
+         R"~(oninput="updateRequest()" onkeydown="handleBodyTab(event)">)~" "\n" + escape_html(request.body) +
+         R"~(</textarea></div>)~"
+         R"~(<div class="field"><span class="field-label">Headers</span>)~"
+         R"~(<div id="header-list" class="header-list"></div>)~"
+         R"~(<button type="button" class="button-secondary" onclick="addHeader()">Add header</button></div>)~"
+         R"~(<div class="form-actions">)~"
+         R"~(<button type="button" onclick="saveRequest()">Save request</button>)~"
+         R"~(<button type="button" class="button-secondary" onclick="postRequest()">Send request</button>)~"
+         R"~(</div>)~"
+         R"~(</section>)~"
+         R"~(<p id="request-status" class="request-status" role="status" aria-live="polite"></p>)~"
+         R"~(<p id="request-url" class="request-url"></p>)~"
+         R"~(<section id="request-response" class="request-response" aria-label="Response" hidden>)~"
+         R"~(<button type="button" id="response-headers-toggle" class="button-secondary response-headers-toggle" )~"
+         R"~(onclick="toggleResponseHeaders()" aria-controls="response-headers" aria-expanded="false">)~"
+         R"~(Show response headers</button>)~"
+         R"~(<div id="response-headers" class="response-headers" hidden></div>)~"
+         R"~(<pre id="request-result"></pre>)~"
+         R"~(</section>)~"
+         R"~(</main>)~"
+         R"~(<div id="unsaved-changes-dialog" class="leave-dialog" role="dialog" aria-modal="true" )~"
+         R"~(aria-labelledby="unsaved-changes-title" hidden>)~"
+         R"~(<div class="leave-dialog-panel">)~"
+         R"~(<p class="eyebrow">Unsaved changes</p>)~"
+         R"~(<h2 id="unsaved-changes-title">Save this request before leaving?</h2>)~"
+         R"~(<p>Your changes will be lost if you discard them.</p>)~"
+         R"~(<div class="leave-dialog-actions">)~"
+         R"~(<button type="button" onclick="saveAndShowRequestPicker()">Save</button>)~"
+         R"~(<button type="button" class="button-danger" onclick="discardAndShowRequestPicker()">Discard changes</button>)~"
+         R"~(</div></div></div>)~";
+}
+
+std::string header_row_markup(std::size_t position, const RequestHeader& header) {
+  std::string i = escape_html(std::to_string(position));
+  std::string checked = header.enabled ? " " + escape_html("checked") : "";
+  return R"~(<div id="header-row-)~" + i + R"~(" class="header-row">)~"
+         R"~(<input id="header-enabled-input-)~" + i +
+         R"~(" class="header-enabled" type="checkbox" aria-label="Enable header")~" + checked +
+         R"~( onchange="updateRequest()">)~"
+         R"~(<div class="header-fields">)~"
+         R"~(<div><label for="header-key-input-)~" + i + R"~(">Key</label>)~"
+         R"~(<input id="header-key-input-)~" + i + R"~(" type="text" value=")~" + escape_html(header.key) +
+         R"~(" oninput="updateRequest()"></div>)~"
+         R"~(<div><label for="header-value-input-)~" + i + R"~(">Value</label>)~"
+         R"~(<input id="header-value-input-)~" + i + R"~(" type="text" value=")~" + escape_html(header.value) +
+         R"~(" oninput="updateRequest()"></div>)~"
+         R"~(</div>)~"
+         R"~(<button type="button" class="button-danger" onclick="removeHeader()~" + i + R"~()">Remove</button>)~"
+         R"~(</div>)~";
+}
+
+// Draws the rows as a whole, numbered from 0; false when there is no header list.
+bool render_header_rows(const std::vector<RequestHeader>& headers) {
+  std::optional<val> list = find_single_element(header_list);
+  if (!list) return false;
+  std::string rows;
+  for (std::size_t at = 0; at < headers.size(); ++at) rows += header_row_markup(at, headers[at]);
+  list->set("innerHTML", page_text(rows));
+  if (headers.empty()) {
+    set_element_attribute(*list, "hidden", "");
+  } else {
+    remove_element_attribute(*list, "hidden");
+  }
+  return true;
+}
+
+std::string row_field(std::string_view prefix, std::size_t position) {
+  return read_field_value("#" + std::string(prefix) + std::to_string(position));
+}
+
+// The rows as the page holds them, untrimmed.
+std::vector<RequestHeader> read_header_rows() {
+  std::vector<RequestHeader> headers;
+  std::optional<val> list = find_single_element(header_list);
+  if (!list) return headers;
+  unsigned count = list->call<val>("querySelectorAll", page_text(".header-row"))["length"].as<unsigned>();
+  headers.reserve(count);
+  for (std::size_t at = 0; at < count; ++at) {
+    RequestHeader header;
+    header.key = row_field("header-key-input-", at);
+    header.value = row_field("header-value-input-", at);
+    std::optional<val> checkbox = find_single_element("#header-enabled-input-" + std::to_string(at));
+    header.enabled = checkbox ? (*checkbox)["checked"].as<bool>() : true;
+    headers.push_back(std::move(header));
+  }
+  return headers;
+}
+
+// Without a body for GET and HEAD; the text stays in the field either way.
+void update_body_field() {
+  std::string method = read_field_value("#method-input");
+  if (method == "GET" || method == "HEAD") {
+    set_attribute_of("#body-field", "hidden", "");
+  } else {
+    remove_attribute_of("#body-field", "hidden");
+  }
+}
+
+void update_request_url() {
+  show_request_url(read_field_value("#method-input"), read_field_value("#domain-input"),
+                   read_field_value("#endpoint-input"));
+}
+
+// A blank request for an empty or unreadable request_data.
+StoredRequest request_from_data(const std::string& request_data) {
+  StoredRequest blank;
+  blank.request.method = "GET";
+  if (request_data.empty()) return blank;
+  Attempt parsed = attempt_call(val::global("JSON"), "parse", {page_text(request_data)});
+  if (!parsed.ok) return blank;
+  Result<StoredRequest> request = read_stored_request(parsed.value);
+  if (!request) return blank;
+  return std::move(request).value();
+}
+
+void render_editor(const Component& editor) {
+  StoredRequest request = request_from_data(editor.get_attribute("request_data"));
+  editor.set_inner_html(editor_markup(request.request));
+  render_header_rows(request.headers);
+  update_request_url();
+  update_body_field();
+}
 
 }  // namespace
 
@@ -30,12 +207,85 @@ const ComponentKind& rest_call_setup_kind() {
   return kind;
 }
 
-void add_header() {}
+void show_status(std::string_view text, StatusStyle style) {
+  std::optional<val> status = find_single_element("#request-status");
+  if (!status) return;
+  std::string_view css = "request-status";
+  if (style == StatusStyle::Failed) css = "request-status request-status-failed";
+  if (style == StatusStyle::Success) css = "request-status request-status-success";
+  set_element_attribute(*status, "class", css);
+  status->set("textContent", page_text(text));
+}
 
-void remove_header(std::uint32_t /*position*/) {}
+void show_failure_status(const std::string& text) { show_status(text, StatusStyle::Failed); }
 
-void update_request() {}
+void set_editor_dirty(bool dirty) { set_attribute_of(editor_selector, "dirty", dirty ? "true" : "false"); }
 
-void handle_body_tab(const emscripten::val& /*event*/) {}
+void show_request_url(std::string_view method, std::string_view domain, std::string_view endpoint) {
+  std::string_view trimmed_domain = text::trim_white_space(domain);
+  if (trimmed_domain.empty()) {
+    set_text_of("#request-url", "");
+    return;
+  }
+  set_text_of("#request-url", std::string(method) + " " + std::string(trimmed_domain) +
+                                  std::string(text::trim_white_space(endpoint)));
+}
+
+Result<StoredRequest> read_request_form() {
+  StoredRequest form;
+  RequestData& request = form.request;
+  request.id = read_field_value("#request-id-input");
+  request.name = trimmed(read_field_value("#request-name-input"));
+  request.method = read_field_value("#method-input");
+  request.domain = trimmed(read_field_value("#domain-input"));
+  request.endpoint = trimmed(read_field_value("#endpoint-input"));
+  request.body = read_field_value("#body-input");
+  std::vector<RequestHeader> rows = read_header_rows();
+  for (std::size_t at = 0; at < rows.size(); ++at) {
+    RequestHeader header{trimmed(rows[at].key), trimmed(rows[at].value), rows[at].enabled};
+    if (header.key.empty() && header.value.empty()) continue;
+    if (header.enabled && (header.key.empty() || header.value.empty())) {
+      return error("Header " + std::to_string(at + 1) + " needs both a key and value.");
+    }
+    form.headers.push_back(std::move(header));
+  }
+  return form;
+}
+
+void add_header() {
+  std::vector<RequestHeader> rows = read_header_rows();
+  rows.push_back(RequestHeader{"", "", true});
+  if (!render_header_rows(rows)) {
+    show_status("Could not add a header field.", StatusStyle::Failed);
+    return;
+  }
+  set_editor_dirty(true);
+}
+
+void remove_header(std::uint32_t position) {
+  std::vector<RequestHeader> rows = read_header_rows();
+  if (position >= rows.size()) return;
+  rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(position));
+  if (render_header_rows(rows)) set_editor_dirty(true);
+}
+
+void update_request() {
+  set_editor_dirty(true);
+  update_request_url();
+  set_text_of("#request-title", title_for(read_field_value("#request-name-input")));
+  update_body_field();
+}
+
+void handle_body_tab(const val& event) {
+  if (!event["key"].isString() || event["key"].as<std::string>() != "Tab") return;
+  event.call<void>("preventDefault");
+  std::optional<val> body = find_single_element("#body-input");
+  if (!body || !body->instanceof(val::global("HTMLTextAreaElement"))) return;
+  val start_value = (*body)["selectionStart"];
+  val end_value = (*body)["selectionEnd"];
+  double start = start_value.isNumber() ? start_value.as<double>() : 0;
+  double end = end_value.isNumber() ? end_value.as<double>() : start;
+  (void)attempt_call(*body, "setRangeText", {page_text("    "), val(start), val(end), page_text("end")});
+}
 
 }  // namespace tarnwick::ui

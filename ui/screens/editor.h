@@ -1,32 +1,59 @@
 #pragma once
 // The request editor (element rest-call-setup) and the handlers that belong to it:
 // editing (editor.cpp), sending and the response view (sending.cpp), saving and leaving
-// (saving.cpp).
+// (saving.cpp). The form in the page is the working copy of the request: every operation
+// reads the current values out of the form elements by their ids.
 
 #include <emscripten/val.h>
 
 #include <cstdint>
+#include <string_view>
 
+#include "common/records/records.h"
+#include "common/result.h"
 #include "ui/runtime/component.h"
 
 namespace tarnwick::ui {
 
 const ComponentKind& rest_call_setup_kind();
 
-// editor.cpp
+// ---- shared by editing, sending and saving (editor.cpp) ----
+
+enum class StatusStyle { Neutral, Failed, Success };
+
+// One message in the status line, in one of its three looks.
+void show_status(std::string_view text, StatusStyle style);
+void show_failure_status(const std::string& text);
+
+// The request as the form holds it, or the message of the first enabled header row that
+// has only a key or only a value.
+Result<StoredRequest> read_request_form();
+
+// Marks the editor as holding unsaved changes (dirty="true") or not.
+void set_editor_dirty(bool dirty);
+
+// The URL line: "METHOD domainendpoint", or empty without a domain.
+void show_request_url(std::string_view method, std::string_view domain, std::string_view endpoint);
+
+// ---- editor.cpp ----
 void add_header();
 void remove_header(std::uint32_t position);
 void update_request();
 void handle_body_tab(const emscripten::val& event);
 
-// sending.cpp
+// ---- sending.cpp ----
 void post_request();
 void toggle_response_headers();
+void show_response(const HttpResponse& response);
+// Collapses the response headers box and empties it.
+void reset_headers_toggle();
 
-// saving.cpp
+// ---- saving.cpp ----
 void save_request_action();
 void save_request_shortcut(const emscripten::val& event);
 void save_and_show_request_picker();
 void discard_and_show_request_picker();
+// Blanks the response view after a save, keeping the result block's height.
+void clear_response_view();
 
 }  // namespace tarnwick::ui

@@ -1,19 +1,100 @@
-// Saving the request and leaving the editor.
-//
-// NOT BUILT YET: belongs to the saving issue (save_request through run_host_call, the
-// shortcut, the unsaved-changes dialog's actions). Until then these do nothing; the
-// shortcut handler is already the window's keydown listener.
+// Saving the request into the open project (button, Ctrl/Meta+S, the unsaved-changes
+// dialog) and leaving the editor.
 
+#include <cmath>
+#include <string>
+
+#include "common/text/trim.h"
+#include "ui/runtime/console.h"
+#include "ui/runtime/host_bridge.h"
+#include "ui/runtime/page_helpers.h"
+#include "ui/runtime/page_records.h"
 #include "ui/screens/editor.h"
+#include "ui/screens/root.h"
 
 namespace tarnwick::ui {
+namespace {
 
-void save_request_action() {}
+using emscripten::val;
 
-void save_request_shortcut(const emscripten::val& /*event*/) {}
+void finish_save(const StoredRequest& saved, bool leave_after_save) {
+  // The next save of this form updates the same request.
+  set_attribute_of("#request-id-input", "value", saved.request.id);
+  set_editor_dirty(false);
+  clear_response_view();
+  show_status("Request saved.", StatusStyle::Neutral);
+  if (leave_after_save) set_view("picker");
+}
 
-void save_and_show_request_picker() {}
+void save_request_flow(bool leave_after_save) {
+  std::string project_path = open_project_path();
+  if (project_path.empty()) {
+    show_project_folder_dialog(true);
+    return;
+  }
+  if (text::trim_white_space(read_field_value("#request-name-input")).empty()) {
+    show_failure_status("Enter a request name before saving.");
+    return;
+  }
+  Result<StoredRequest> form = read_request_form();
+  if (!form) {
+    show_failure_status(form.error());
+    return;
+  }
+  show_status("Saving request", StatusStyle::Neutral);
+  run_host_call<StoredRequest>({
+      .command = "save_request",
+      .texts = {.prepare = "Could not prepare request: ",
+                .call = "Could not save request: ",
+                .read = "Could not read saved request: "},
+      .prepare = arguments_of([project_path, request = std::move(form).value()] {
+        val arguments = val::object();
+        arguments.set("projectPath", page_text(project_path));
+        add_request_fields(arguments, request);
+        return arguments;
+      }),
+      .read = &read_stored_request,
+      .show_failure = &show_failure_status,
+      .succeed = [leave_after_save](StoredRequest saved) { finish_save(saved, leave_after_save); },
+  });
+}
 
-void discard_and_show_request_picker() {}
+bool is_save_key(const val& event) {
+  if (!event["ctrlKey"].as<bool>() && !event["metaKey"].as<bool>()) return false;
+  val key = event["key"];
+  if (!key.isString()) return false;
+  std::string text = key.as<std::string>();
+  return text == "s" || text == "S";
+}
+
+}  // namespace
+
+void clear_response_view() {
+  if (std::optional<val> result = find_single_element("#request-result")) {
+    // Keep the area's size while it is empty, so the page does not jump after a save.
+    double height = std::floor((*result)["clientHeight"].as<double>());
+    if (height > 0) set_element_attribute(*result, "style", "min-height: " + std::to_string(static_cast<long long>(height)) + "px");
+  }
+  if (std::optional<val> section = find_single_element("#request-response")) {
+    set_element_attribute(*section, "class", "request-response request-response-empty");
+    set_element_attribute(*section, "aria-hidden", "true");
+  }
+  reset_headers_toggle();
+  set_text_of("#request-result", "");
+}
+
+void save_request_action() { save_request_flow(false); }
+
+void save_request_shortcut(const val& event) {
+  if (!is_save_key(event)) return;
+  // Only while the editor is shown; elsewhere the browser keeps its own Ctrl+S.
+  if (!find_single_element("#request-name-input")) return;
+  event.call<void>("preventDefault");
+  save_request_flow(false);
+}
+
+void save_and_show_request_picker() { save_request_flow(true); }
+
+void discard_and_show_request_picker() { set_view("picker"); }
 
 }  // namespace tarnwick::ui

@@ -1,0 +1,21 @@
+#pragma once
+// The readable form of a JSON response body, in one pass over a flat table of values
+// instead of a tree of strings: the same text as pretty_body() (pretty_body.h), built with
+// a fraction of its allocations, and without std::to_chars for doubles, so it also runs in
+// the page module. Used for response bodies of many megabytes.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarnwick::json {
+
+// nullopt when the body is not exactly one JSON value (white space around it allowed) or
+// nests deeper than max_depth (parse.h).
+std::optional<std::string> pretty_body_fast(std::string_view body);
+
+// The shortest text that reads back as `value`, in format_double()'s layout, found by
+// trying 1 to 17 significant digits with snprintf/strtod (C locale assumed).
+std::string shortest_double_by_search(double value);
+
+}  // namespace tarnwick::json
