@@ -31,6 +31,13 @@ std::string title_for(std::string_view name) {
   return title.empty() ? "None" : title;
 }
 
+// "METHOD domainendpoint", or empty without a domain.
+std::string request_url_text(std::string_view method, std::string_view domain, std::string_view endpoint) {
+  std::string_view trimmed_domain = text::trim_white_space(domain);
+  if (trimmed_domain.empty()) return {};
+  return std::string(method) + " " + std::string(trimmed_domain) + std::string(text::trim_white_space(endpoint));
+}
+
 std::string method_options(std::string_view method) {
   if (method.empty()) method = "GET";
   std::string options;
@@ -118,18 +125,23 @@ std::string header_row_markup(std::size_t position, const RequestHeader& header)
          R"~(</div>)~";
 }
 
-// Draws the rows as a whole, numbered from 0; false when there is no header list.
+// Draws the rows as a whole into `list`, numbered from 0.
+void render_header_rows_into(val& list, const std::vector<RequestHeader>& headers) {
+  std::string rows;
+  for (std::size_t at = 0; at < headers.size(); ++at) rows += header_row_markup(at, headers[at]);
+  list.set("innerHTML", page_text(rows));
+  if (headers.empty()) {
+    set_element_attribute(list, "hidden", "");
+  } else {
+    remove_element_attribute(list, "hidden");
+  }
+}
+
+// false when there is no header list.
 bool render_header_rows(const std::vector<RequestHeader>& headers) {
   std::optional<val> list = find_single_element(header_list);
   if (!list) return false;
-  std::string rows;
-  for (std::size_t at = 0; at < headers.size(); ++at) rows += header_row_markup(at, headers[at]);
-  list->set("innerHTML", page_text(rows));
-  if (headers.empty()) {
-    set_element_attribute(*list, "hidden", "");
-  } else {
-    remove_element_attribute(*list, "hidden");
-  }
+  render_header_rows_into(*list, headers);
   return true;
 }
 
@@ -155,19 +167,48 @@ std::vector<RequestHeader> read_header_rows() {
   return headers;
 }
 
+// Where the form's elements are looked up: the document for the handlers, the editor's
+// own element while it draws (so that drawing never reaches into another element).
+class FormScope {
+ public:
+  FormScope() = default;
+  explicit FormScope(val element) : element_(std::move(element)) {}
+
+  std::optional<val> find(std::string_view selector) const {
+    if (!element_) return find_single_element(selector);
+    val found = element_->call<val>("querySelector", page_text(selector));
+    if (found.isNull() || !found.instanceof(val::global("HTMLElement"))) return std::nullopt;
+    return found;
+  }
+
+  std::string value(std::string_view selector) const {
+    if (!element_) return read_field_value(selector);
+    std::optional<val> field = find(selector);
+    if (!field || (*field)["value"].isUndefined()) return {};
+    return (*field)["value"].as<std::string>();
+  }
+
+ private:
+  std::optional<val> element_;
+};
+
 // Without a body for GET and HEAD; the text stays in the field either way.
-void update_body_field() {
-  std::string method = read_field_value("#method-input");
+void update_body_field(const FormScope& scope) {
+  std::optional<val> field = scope.find("#body-field");
+  if (!field) return;
+  std::string method = scope.value("#method-input");
   if (method == "GET" || method == "HEAD") {
-    set_attribute_of("#body-field", "hidden", "");
+    set_element_attribute(*field, "hidden", "");
   } else {
-    remove_attribute_of("#body-field", "hidden");
+    remove_element_attribute(*field, "hidden");
   }
 }
 
-void update_request_url() {
-  show_request_url(read_field_value("#method-input"), read_field_value("#domain-input"),
-                   read_field_value("#endpoint-input"));
+void update_request_url(const FormScope& scope) {
+  std::optional<val> line = scope.find("#request-url");
+  if (!line) return;
+  line->set("textContent", page_text(request_url_text(scope.value("#method-input"), scope.value("#domain-input"),
+                                                       scope.value("#endpoint-input"))));
 }
 
 // A blank request for an empty or unreadable request_data.
@@ -185,9 +226,12 @@ StoredRequest request_from_data(const std::string& request_data) {
 void render_editor(const Component& editor) {
   StoredRequest request = request_from_data(editor.get_attribute("request_data"));
   editor.set_inner_html(editor_markup(request.request));
-  render_header_rows(request.headers);
-  update_request_url();
-  update_body_field();
+  val element = val::global("document").call<val>("getElementById", page_text(editor.id()));
+  if (element.isNull()) return;
+  FormScope scope(element);
+  if (std::optional<val> list = scope.find(header_list)) render_header_rows_into(*list, request.headers);
+  update_request_url(scope);
+  update_body_field(scope);
 }
 
 }  // namespace
@@ -222,13 +266,7 @@ void show_failure_status(const std::string& text) { show_status(text, StatusStyl
 void set_editor_dirty(bool dirty) { set_attribute_of(editor_selector, "dirty", dirty ? "true" : "false"); }
 
 void show_request_url(std::string_view method, std::string_view domain, std::string_view endpoint) {
-  std::string_view trimmed_domain = text::trim_white_space(domain);
-  if (trimmed_domain.empty()) {
-    set_text_of("#request-url", "");
-    return;
-  }
-  set_text_of("#request-url", std::string(method) + " " + std::string(trimmed_domain) +
-                                  std::string(text::trim_white_space(endpoint)));
+  set_text_of("#request-url", request_url_text(method, domain, endpoint));
 }
 
 Result<StoredRequest> read_request_form() {
@@ -271,9 +309,10 @@ void remove_header(std::uint32_t position) {
 
 void update_request() {
   set_editor_dirty(true);
-  update_request_url();
+  FormScope document_scope;
+  update_request_url(document_scope);
   set_text_of("#request-title", title_for(read_field_value("#request-name-input")));
-  update_body_field();
+  update_body_field(document_scope);
 }
 
 void handle_body_tab(const val& event) {
