@@ -1,20 +1,11 @@
-// A small WebAssembly module for the benchmark: the page's pretty printer behind one
-// function, so that it can be timed in the same Chromium run as the browser's own JSON.
+// A small WebAssembly module for the benchmark: the response view's body text (the page's
+// pretty printer) behind one function, timed in the same Chromium run as the browser's own
+// JSON round trip.
 
 #include <emscripten/bind.h>
 
 #include <string>
 
-#include "common/json/pretty_body_fast.h"
+#include "ui/screens/response_body.h"
 
-namespace {
-
-// The pretty form, or the body unchanged when it is not JSON (as the response view shows it).
-std::string pretty(const std::string& body) {
-  std::optional<std::string> shown = tarnwick::json::pretty_body_fast(body);
-  return shown ? std::move(*shown) : body;
-}
-
-}  // namespace
-
-EMSCRIPTEN_BINDINGS(pretty_bench) { emscripten::function("pretty", &pretty); }
+EMSCRIPTEN_BINDINGS(pretty_bench) { emscripten::function("pretty", &tarnwick::ui::response_body_text); }

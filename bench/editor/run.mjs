@@ -8,8 +8,9 @@
 import fs from "node:fs";
 import { launchBrowser, openPage, startDevserver } from "../../tests/browser/harness.mjs";
 
-const [modulePath, roundsText] = process.argv.slice(2);
+const [modulePath, roundsText, sizesText] = process.argv.slice(2);
 const rounds = Number(roundsText ?? 5);
+const sizes = (sizesText ?? "1,10,50").split(",").map(Number);
 const moduleSource = fs.readFileSync(modulePath, "utf8");
 
 const server = await startDevserver();
@@ -20,9 +21,11 @@ try {
   const { page } = view;
   await page.addScriptTag({ content: `${moduleSource}\nwindow.createPrettyBench = createPrettyBench;` });
 
-  const sizes = [1, 10, 50];
-  const figures = await page.evaluate(async ({ sizes, rounds }) => {
-    const bench = await window.createPrettyBench();
+  await page.evaluate(async () => { window.prettyBench = await window.createPrettyBench(); });
+  console.log(`pretty-printing (best of ${rounds}, ms)`);
+  for (const megabytes of sizes) {
+    const f = await page.evaluate(({ megabytes, rounds }) => {
+    const bench = window.prettyBench;
     // A typical API answer: an array of records with text, numbers, flags and nesting.
     const makeBody = (megabytes) => {
       const parts = [];
@@ -48,22 +51,22 @@ try {
       }
       return fastest;
     };
-    const out = [];
-    for (const megabytes of sizes) {
-      const body = makeBody(megabytes);
-      const ours = bench.pretty(body);
-      const native = JSON.stringify(JSON.parse(body), null, 2);
-      out.push({
-        megabytes,
-        bodyLength: body.length,
-        wasmMs: best(() => bench.pretty(body)),
-        nativeMs: best(() => JSON.stringify(JSON.parse(body), null, 2)),
-        outputLength: ours.length,
-        nativeLength: native.length,
-      });
-    }
-    return out;
-  }, { sizes, rounds });
+    const body = makeBody(megabytes);
+    const ours = bench.pretty(body);
+    const native = JSON.stringify(JSON.parse(body), null, 2);
+    return {
+      megabytes,
+      wasmMs: best(() => bench.pretty(body)),
+      nativeMs: best(() => JSON.stringify(JSON.parse(body), null, 2)),
+      codersMs: best(() => new TextDecoder().decode(new TextEncoder().encode(body + body.slice(0, body.length / 2)))),
+      outputLength: ours.length,
+      nativeLength: native.length,
+    };
+    }, { megabytes, rounds });
+    console.log(`  ${String(f.megabytes).padStart(3)} MB  wasm ${f.wasmMs.toFixed(1).padStart(8)}  ` +
+      `JSON.parse+stringify ${f.nativeMs.toFixed(1).padStart(8)}  ratio ${(f.wasmMs / f.nativeMs).toFixed(2)}x` +
+      `  (UTF-8 coders alone ~${f.codersMs.toFixed(1)}; output ${f.outputLength} vs ${f.nativeLength} chars)`);
+  }
 
   // Answer to drawn: a scripted send_request answer with a 10 MB JSON body.
   const body = await page.evaluate(() => {
@@ -77,7 +80,6 @@ try {
     return `{"items":[${items.join(",")}]}`;
   });
   const drawn = [];
-  await page.locator(".request-card").count(); // no project needed: the editor is shown directly
   await page.evaluate(() => {
     document.querySelector("app-root").setAttribute("view", "detail");
     document.querySelector("rest-call-setup").setAttribute("request_data",
@@ -121,12 +123,6 @@ try {
     round();
   }), { body, rounds });
 
-  console.log(`pretty-printing (best of ${rounds}, ms)`);
-  for (const f of figures) {
-    console.log(`  ${String(f.megabytes).padStart(3)} MB  wasm ${f.wasmMs.toFixed(1).padStart(8)}  ` +
-      `JSON.parse+stringify ${f.nativeMs.toFixed(1).padStart(8)}  ratio ${(f.wasmMs / f.nativeMs).toFixed(2)}x` +
-      `  (output ${f.outputLength} vs ${f.nativeLength} chars)`);
-  }
   console.log(`answer to drawn, ${(body.length / 1e6).toFixed(1)} MB JSON body: best ${Math.min(...drawn).toFixed(1)} ms, ` +
     `median ${drawn.sort((a, b) => a - b)[Math.floor(drawn.length / 2)].toFixed(1)} ms` +
     ` (same draw with JSON.parse+stringify: ${nativeDraw.toFixed(1)} ms)`);

@@ -4,11 +4,16 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <vector>
 
 #include "common/json/parse.h"
 #include "common/json/writer.h"
+
+#if !defined(__EMSCRIPTEN__)
+#include "common/json/pretty_body.h"
+#endif
 
 #if !defined(__EMSCRIPTEN__)
 #include <clocale>
@@ -19,14 +24,36 @@ namespace tarnwick::json {
 namespace {
 
 // One value of the document, in document order; an object's members are its key (a
-// String) followed by the key's value.
-struct Node {
-  enum class Kind : std::uint8_t { Null, True, False, Number, String, Array, Object };
-  Kind kind = Kind::Null;
-  bool escaped = false;     // a String holding backslash escapes
-  std::uint32_t begin = 0;  // String: first byte after the quote; Number: first byte
-  std::uint32_t size = 0;   // String, Number: bytes in the source; Array: items; Object: members
-  std::uint32_t next = 0;   // index just past this value and everything inside it
+// String) followed by the key's value. Eight bytes each: a body of many megabytes holds
+// millions of them.
+class Node {
+ public:
+  enum class Kind : std::uint32_t { Null, True, False, Number, String, Array, Object };
+
+  // Sizes and counts share a word with the kind, so bodies stay below this many bytes.
+  static constexpr std::uint32_t max_size = (1u << 28) - 1;
+
+  Node(Kind kind, std::uint32_t begin) : first_(begin), second_(static_cast<std::uint32_t>(kind) << kind_shift) {}
+
+  Kind kind() const { return static_cast<Kind>(second_ >> kind_shift); }
+  bool is_container() const { return kind() == Kind::Array || kind() == Kind::Object; }
+  // A String holding backslash escapes.
+  bool escaped() const { return (second_ & escaped_bit) != 0; }
+  void set_escaped() { second_ |= escaped_bit; }
+  // String: first byte after the quote; Number: its first byte.
+  std::uint32_t begin() const { return first_; }
+  // String, Number: bytes in the source; Array: items; Object: members.
+  std::uint32_t size() const { return second_ & max_size; }
+  void set_size(std::uint32_t size) { second_ = (second_ & ~max_size) | size; }
+  // The index just past this value (at `index`) and everything inside it.
+  std::uint32_t next(std::uint32_t index) const { return is_container() ? first_ : index + 1; }
+  void set_next(std::uint32_t next) { first_ = next; }  // containers only
+
+ private:
+  static constexpr std::uint32_t kind_shift = 29;
+  static constexpr std::uint32_t escaped_bit = 1u << 28;
+  std::uint32_t first_;
+  std::uint32_t second_;
 };
 
 double read_double(std::string_view digits) {
@@ -167,10 +194,10 @@ class FlatParser {
   }
 
   std::uint32_t add(Node::Kind kind) {
-    nodes_.push_back(Node{kind, false, static_cast<std::uint32_t>(at_), 0, 0});
+    nodes_.emplace_back(kind, static_cast<std::uint32_t>(at_));
     return static_cast<std::uint32_t>(nodes_.size() - 1);
   }
-  void close(std::uint32_t index) { nodes_[index].next = static_cast<std::uint32_t>(nodes_.size()); }
+  void close(std::uint32_t index) { nodes_[index].set_next(static_cast<std::uint32_t>(nodes_.size())); }
 
   bool parse_value(int depth) {
     skip_white_space();
@@ -190,7 +217,7 @@ class FlatParser {
 
   bool parse_literal(std::string_view word, Node::Kind kind) {
     if (text_.substr(at_, word.size()) != word) return false;
-    close(add(kind));
+    add(kind);
     at_ += word.size();
     return true;
   }
@@ -216,7 +243,7 @@ class FlatParser {
       ++at_;
     }
     ++at_;
-    nodes_[index].size = items;
+    nodes_[index].set_size(items);
     close(index);
     return true;
   }
@@ -248,7 +275,7 @@ class FlatParser {
       ++at_;
     }
     ++at_;
-    nodes_[index].size = members;
+    nodes_[index].set_size(members);
     close(index);
     return true;
   }
@@ -270,10 +297,9 @@ class FlatParser {
     }
     if (at_end() || text_[at_] != '"') return false;  // the end, or a control character
     Node& node = nodes_[index];
-    node.escaped = escaped;
-    node.size = static_cast<std::uint32_t>(at_ - node.begin);
+    if (escaped) node.set_escaped();
+    node.set_size(static_cast<std::uint32_t>(at_ - node.begin()));
     ++at_;
-    close(index);
     return true;
   }
 
@@ -338,9 +364,8 @@ class FlatParser {
       if (!skip_digits()) return false;
     }
     Node& node = nodes_[index];
-    node.size = static_cast<std::uint32_t>(at_ - node.begin);
-    close(index);
-    std::string_view number = text_.substr(node.begin, node.size);
+    node.set_size(static_cast<std::uint32_t>(at_ - node.begin()));
+    std::string_view number = text_.substr(node.begin(), node.size());
     if (is_integer_text(number) && fits_64_bits(number)) return true;
     // Only numbers this large can overflow to infinity, which the reader refuses.
     Decimal decimal = decompose(number);
@@ -353,130 +378,189 @@ class FlatParser {
   std::vector<Node>& nodes_;
 };
 
-class FlatWriter {
- public:
-  FlatWriter(std::string_view text, const std::vector<Node>& nodes) : text_(text), nodes_(nodes) {
-    out_.reserve(text.size() + text.size() / 2);
-  }
+std::string library_shortest(std::string_view number) {
+#if defined(__EMSCRIPTEN__)
+  return shortest_double_by_search(read_double(number));
+#else
+  return format_double(read_double(number));
+#endif
+}
 
-  std::string write() {
-    write_value(0, 0);
-    return std::move(out_);
+// The output text, written through a cursor: most pieces are a byte or two, and a
+// string's own appends check and grow on every call.
+class Output {
+ public:
+  explicit Output(std::size_t capacity) { text_.resize(std::max<std::size_t>(capacity, 64)); }
+
+  void put(char c) {
+    if (length_ == text_.size()) grow(1);
+    text_[length_++] = c;
+  }
+  void put(std::string_view piece) {
+    if (text_.size() - length_ < piece.size()) grow(piece.size());
+    std::memcpy(text_.data() + length_, piece.data(), piece.size());
+    length_ += piece.size();
+  }
+  void put_blanks(std::size_t count) {
+    if (text_.size() - length_ < count) grow(count);
+    std::memset(text_.data() + length_, ' ', count);
+    length_ += count;
+  }
+  std::string take() {
+    text_.resize(length_);
+    return std::move(text_);
   }
 
  private:
-  std::string_view source_of(const Node& node) const { return text_.substr(node.begin, node.size); }
+  void grow(std::size_t needed) { text_.resize(std::max(text_.size() * 2, length_ + needed)); }
+
+  std::string text_;
+  std::size_t length_ = 0;
+};
+
+class FlatWriter {
+ public:
+  FlatWriter(std::string_view text, const std::vector<Node>& nodes, ShortestNumberText shortest)
+      : text_(text), nodes_(nodes), shortest_(shortest != nullptr ? shortest : &library_shortest),
+        out_(text.size() + text.size() / 2) {}
+
+  std::string write() {
+    write_value(0, 0);
+    return out_.take();
+  }
+
+ private:
+  std::string_view source_of(const Node& node) const { return text_.substr(node.begin(), node.size()); }
 
   void newline(std::size_t depth) {
-    out_ += '\n';
-    out_.append(depth * 2, ' ');
+    out_.put('\n');
+    out_.put_blanks(depth * 2);
   }
 
   // Returns the index after the value.
   std::uint32_t write_value(std::uint32_t index, std::size_t depth) {
     const Node& node = nodes_[index];
-    switch (node.kind) {
-      case Node::Kind::Null: out_ += "null"; break;
-      case Node::Kind::True: out_ += "true"; break;
-      case Node::Kind::False: out_ += "false"; break;
+    switch (node.kind()) {
+      case Node::Kind::Null: out_.put("null"); break;
+      case Node::Kind::True: out_.put("true"); break;
+      case Node::Kind::False: out_.put("false"); break;
       case Node::Kind::Number: write_number(source_of(node)); break;
-      case Node::Kind::String: write_string(node); break;
+      case Node::Kind::String: write_string(source_of(node), node.escaped()); break;
       case Node::Kind::Array: write_array(index, depth); break;
       case Node::Kind::Object: write_object(index, depth); break;
     }
-    return node.next;
+    return node.next(index);
   }
 
   void write_number(std::string_view number) {
     if (is_integer_text(number) && fits_64_bits(number)) {
-      if (number == "-0") {
-        out_ += "-0.0";  // read as a double, negative zero
-      } else {
-        out_.append(number);
-      }
+      // The text as it stands, but "-0" reads as a double: negative zero.
+      out_.put(number == "-0" ? std::string_view("-0.0") : number);
       return;
     }
     Decimal decimal = decompose(number);
     if (decimal.zero) {
-      out_ += decimal.negative ? "-0.0" : "0.0";
-    } else if (is_exact_as_written(decimal)) {
-      append_layout(out_, decimal.negative, std::string_view(decimal.digits, decimal.count), decimal.exponent);
-    } else {
-      out_ += shortest_double_by_search(read_double(number));
-    }
-  }
-
-  void write_string(const Node& node) {
-    if (!node.escaped) {
-      // Nothing in it needs an escape: no quote, backslash or control character.
-      out_ += '"';
-      out_.append(source_of(node));
-      out_ += '"';
+      out_.put(decimal.negative ? "-0.0" : "0.0");
       return;
     }
-    decode(source_of(node), scratch_);
-    append_quoted(out_, scratch_);
+    if (!is_exact_as_written(decimal)) {
+      Decimal shortest = decompose(shortest_(number));
+      if (shortest.zero) {
+        out_.put(decimal.negative ? "-0.0" : "0.0");  // underflow keeps the sign
+        return;
+      }
+      decimal = shortest;
+    }
+    scratch_.clear();
+    append_layout(scratch_, decimal.negative, std::string_view(decimal.digits, decimal.count), decimal.exponent);
+    out_.put(scratch_);
+  }
+
+  // `raw` is the text between the quotes in the body.
+  void write_string(std::string_view raw, bool escaped) {
+    if (!escaped) {
+      // Nothing in it needs an escape: no quote, backslash or control character.
+      out_.put('"');
+      out_.put(raw);
+      out_.put('"');
+      return;
+    }
+    decode(raw, decoded_);
+    write_quoted(decoded_);
+  }
+
+  void write_quoted(std::string_view text) {
+    scratch_.clear();
+    append_quoted(scratch_, text);
+    out_.put(scratch_);
   }
 
   void write_array(std::uint32_t index, std::size_t depth) {
     const Node& node = nodes_[index];
-    if (node.size == 0) {
-      out_ += "[]";
+    if (node.size() == 0) {
+      out_.put("[]");
       return;
     }
-    out_ += '[';
+    out_.put('[');
     std::uint32_t item = index + 1;
-    for (std::uint32_t n = 0; n < node.size; ++n) {
-      if (n > 0) out_ += ',';
+    for (std::uint32_t n = 0; n < node.size(); ++n) {
+      if (n > 0) out_.put(',');
       newline(depth + 1);
       item = write_value(item, depth + 1);
     }
     newline(depth);
-    out_ += ']';
+    out_.put(']');
   }
 
   struct Member {
-    std::string_view key;
+    std::string_view key;  // as text: decoded when the body escapes anything in it
     std::uint32_t value;
+    bool raw;  // the key as it stands in the body, needing no escape when written
   };
 
   void write_object(std::uint32_t index, std::size_t depth) {
     const Node& node = nodes_[index];
-    if (node.size == 0) {
-      out_ += "{}";
+    if (node.size() == 0) {
+      out_.put("{}");
       return;
     }
     std::vector<Member> members;
-    members.reserve(node.size);
+    members.reserve(node.size());
     std::vector<std::string> decoded;  // keys with escapes; reserved so views stay valid
-    decoded.reserve(node.size);
     std::uint32_t key = index + 1;
-    for (std::uint32_t n = 0; n < node.size; ++n) {
+    for (std::uint32_t n = 0; n < node.size(); ++n) {
       const Node& key_node = nodes_[key];
       std::string_view name = source_of(key_node);
-      if (key_node.escaped) {
+      if (key_node.escaped()) {
+        if (decoded.empty()) decoded.reserve(node.size());
         decoded.emplace_back();
         decode(name, decoded.back());
         name = decoded.back();
       }
-      members.push_back(Member{name, key + 1});
-      key = nodes_[key + 1].next;
+      members.push_back(Member{name, key + 1, !key_node.escaped()});
+      key = nodes_[key + 1].next(key + 1);
     }
     // Stable, so that of repeated keys the last one stays last: that one is shown.
     std::stable_sort(members.begin(), members.end(), [](const Member& a, const Member& b) { return a.key < b.key; });
-    out_ += '{';
+    out_.put('{');
     bool first = true;
     for (std::size_t at = 0; at < members.size(); ++at) {
       if (at + 1 < members.size() && members[at + 1].key == members[at].key) continue;
-      if (!first) out_ += ',';
+      if (!first) out_.put(',');
       first = false;
       newline(depth + 1);
-      append_quoted(out_, members[at].key);
-      out_ += ": ";
+      if (members[at].raw) {
+        out_.put('"');
+        out_.put(members[at].key);
+        out_.put('"');
+      } else {
+        write_quoted(members[at].key);
+      }
+      out_.put(": ");
       write_value(members[at].value, depth + 1);
     }
     newline(depth);
-    out_ += '}';
+    out_.put('}');
   }
 
   static void append_utf8(std::string& out, std::uint32_t cp) {
@@ -543,8 +627,10 @@ class FlatWriter {
 
   std::string_view text_;
   const std::vector<Node>& nodes_;
-  std::string out_;
+  ShortestNumberText shortest_;
+  Output out_;
   std::string scratch_;
+  std::string decoded_;
 };
 
 }  // namespace
@@ -569,13 +655,13 @@ std::string shortest_double_by_search(double value) {
   return out;
 }
 
-std::optional<std::string> pretty_body_fast(std::string_view body) {
-  // Offsets are kept in 32 bits; a body beyond 4 GiB is shown as received.
-  if (body.size() >= UINT32_MAX) return std::nullopt;
+std::optional<std::string> pretty_body_fast(std::string_view body, ShortestNumberText shortest) {
+  // A body beyond 256 MiB is shown as received.
+  if (body.size() > Node::max_size) return std::nullopt;
   std::vector<Node> nodes;
-  nodes.reserve(body.size() / 16 + 16);
+  nodes.reserve(body.size() / 8 + 16);
   if (!FlatParser(body, nodes).parse_document()) return std::nullopt;
-  return FlatWriter(body, nodes).write();
+  return FlatWriter(body, nodes, shortest).write();
 }
 
 }  // namespace tarnwick::json

@@ -10,9 +10,16 @@
 
 namespace tarnwick::json {
 
+// Gives a text of the shortest digits that read back as the same double as `number` (a
+// JSON number), in any decimal layout ("1.5e-7", "0.1"); the printer lays it out itself.
+// Only asked for numbers whose digits cannot be read off the body (more than 15 digits,
+// or beyond the normal range of doubles).
+using ShortestNumberText = std::string (*)(std::string_view number);
+
 // nullopt when the body is not exactly one JSON value (white space around it allowed) or
-// nests deeper than max_depth (parse.h).
-std::optional<std::string> pretty_body_fast(std::string_view body);
+// nests deeper than max_depth (parse.h). Without `shortest`, the library's own formatting
+// is used (a slow search in the page module, where a faster one should be passed).
+std::optional<std::string> pretty_body_fast(std::string_view body, ShortestNumberText shortest = nullptr);
 
 // The shortest text that reads back as `value`, in format_double()'s layout, found by
 // trying 1 to 17 significant digits with snprintf/strtod (C locale assumed).

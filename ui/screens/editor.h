@@ -44,7 +44,8 @@ void handle_body_tab(const emscripten::val& event);
 // ---- sending.cpp ----
 void post_request();
 void toggle_response_headers();
-void show_response(const HttpResponse& response);
+// Shows a response; `body` is its body as a page string (the record's body is not used).
+void show_response(const HttpResponse& response, const emscripten::val& body);
 // Collapses the response headers box and empties it.
 void reset_headers_toggle();
 

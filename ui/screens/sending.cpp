@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "common/json/pretty_body_fast.h"
 #include "ui/runtime/console.h"
 #include "ui/runtime/host_bridge.h"
 #include "ui/runtime/page_helpers.h"
 #include "ui/runtime/page_records.h"
 #include "ui/screens/editor.h"
+#include "ui/screens/response_body.h"
 
 namespace tarnwick::ui {
 namespace {
@@ -17,6 +17,32 @@ using emscripten::val;
 
 constexpr std::string_view headers_box = "#response-headers";
 constexpr std::string_view headers_toggle = "#response-headers-toggle";
+
+// A response whose body stays a page string: it can be many megabytes, and the view only
+// hands it on.
+struct ReceivedResponse {
+  HttpResponse response;  // without its body
+  val body = val::undefined();
+};
+
+Result<ReceivedResponse> read_received_response(const val& answer) {
+  bool plain_object = answer.typeOf().as<std::string>() == "object" && !answer.isNull() && !answer.isArray();
+  if (plain_object && val("body").in(answer) && answer["body"].isString()) {
+    // The same reading with an empty body in its place: the same errors for the rest.
+    val fields = val::object();
+    for (const char* key : {"method", "status", "statusText", "url", "headers"}) {
+      if (val(key).in(answer)) fields.set(key, answer[key]);
+    }
+    fields.set("body", val(""));
+    Result<HttpResponse> response = read_http_response(fields);
+    if (!response) return std::move(response).take_error();
+    return ReceivedResponse{std::move(response).value(), answer["body"]};
+  }
+  Result<HttpResponse> response = read_http_response(answer);
+  if (!response) return std::move(response).take_error();
+  val body = page_text(response->body);
+  return ReceivedResponse{std::move(response).value(), body};
+}
 
 std::string header_lines(const std::vector<ResponseHeader>& headers) {
   std::string lines;
@@ -46,7 +72,7 @@ void reset_headers_toggle() {
   }
 }
 
-void show_response(const HttpResponse& response) {
+void show_response(const HttpResponse& response, const val& body) {
   set_text_of("#request-url", response.method + " " + response.url);
   if (std::optional<val> section = find_single_element("#request-response")) {
     remove_element_attribute(*section, "hidden");
@@ -55,9 +81,8 @@ void show_response(const HttpResponse& response) {
   }
   reset_headers_toggle();
   set_text_of(headers_box, header_lines(response.headers));
-  std::optional<std::string> pretty = json::pretty_body_fast(response.body);
   if (std::optional<val> result = find_single_element("#request-result")) {
-    result->set("textContent", page_text(pretty ? *pretty : response.body));
+    result->set("textContent", response_body_text(body));
     remove_element_attribute(*result, "style");
   }
 }
@@ -75,16 +100,16 @@ void post_request() {
     return;
   }
   show_status("Sending " + request.method + " request\u2026", StatusStyle::Neutral);
-  run_host_call<HttpResponse>({
+  run_host_call<ReceivedResponse>({
       .command = "send_request",
       .texts = {.prepare = "Could not prepare request: ", .call = "", .read = "Could not read response: "},
       .prepare = arguments_of([request = std::move(form).value()] { return stored_request_value(request); }),
-      .read = &read_http_response,
+      .read = &read_received_response,
       .show_failure = &show_failure_status,
       .succeed =
-          [](HttpResponse response) {
-            show_status_of(response);
-            show_response(response);
+          [](ReceivedResponse received) {
+            show_status_of(received.response);
+            show_response(received.response, received.body);
           },
   });
 }
