@@ -8,7 +8,7 @@
 #include "host/http/url/parse_errors.h"
 #include "host/http/url/path_rules.h"
 #include "host/http/url/percent_encoding.h"
-#include "host/http/url/special_schemes.h"
+#include "host/http/url/scheme_defaults.h"
 #include "host/http/url/url.h"
 
 namespace tarnwick::url {

@@ -2,7 +2,7 @@
 
 #include "host/http/url/url.h"
 
-#include "host/http/url/special_schemes.h"
+#include "host/http/url/scheme_defaults.h"
 
 namespace tarnwick::url {
 
