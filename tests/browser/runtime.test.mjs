@@ -190,6 +190,8 @@ describe("callback arguments", () => {
   test("wrong arguments are logged as two values and change nothing", async () => {
     const view = await openPage(browser, server);
     await view.goto();
+    // The project list answers asynchronously; compare markup only once it has been drawn.
+    await view.page.waitForFunction(() => document.getElementById("project-list")?.textContent !== "Loading projects...");
     for (const [call, text, reason] of cases) {
       const before = await view.page.evaluate(() => document.querySelector("app-root").outerHTML);
       const result = await view.page.evaluate(call);
