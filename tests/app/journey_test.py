@@ -1,7 +1,11 @@
 """The user's road through the real window under Xvfb, driven through WebKit's WebDriver:
-add a project folder by its path (through the .gitignore warning), see it listed, open it
-and reach its saved-request list. Each view is kept as a screenshot of the X screen in the
-work folder."""
+add a project folder by its path (through the .gitignore warning), see it listed, open it,
+write a new request with a header row, send it to a loopback server, read the status and the
+pretty-printed answer, save it with Ctrl+S, leave through the unsaved-changes dialog and
+reopen it with every field as saved. Each view is kept as a screenshot of the X screen in
+the work folder."""
+
+import json
 
 import argparse
 import os
@@ -12,6 +16,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from loopback_server import LoopbackServer  # noqa: E402
 from webdriver_client import Driver, isolated_environment  # noqa: E402
 
 failures = []
@@ -42,6 +47,93 @@ def snapshot(driver, work, name):
     path = os.path.join(work, f"{name}.png")
     subprocess.run(["import", "-window", "root", "-crop", "800x600+0+0", path], check=True)
     print(f"     view {name}: {path}")
+
+
+def field(driver, selector):
+    return driver.run("return document.querySelector(arguments[0]).value;", selector)
+
+
+def status_line(driver):
+    return driver.run("const s = document.querySelector('#request-status'); return [s.textContent, s.className];")
+
+
+def write_send_save_and_reopen(driver, work, project):
+    server = LoopbackServer()
+    try:
+        driver.click(driver.find('button[onclick="newRequest()"]'))
+        wait_visible(driver, "#request-name-input")
+        check("a new request starts blank as GET",
+              driver.run("return document.querySelector('#request-title').innerText;") == "None"
+              and field(driver, "#method-input") == "GET")
+        snapshot(driver, work, "6-new-request")
+
+        driver.type_into(driver.find("#request-name-input"), "List items")
+        driver.click(driver.find('#method-input option[value="POST"]'))
+        driver.type_into(driver.find("#domain-input"), server.origin)
+        driver.type_into(driver.find("#endpoint-input"), "/json?page=2")
+        driver.type_into(driver.find("#body-input"), '{"limit": 3}')
+        driver.click(driver.find('button[onclick="addHeader()"]'))
+        driver.type_into(driver.find("#header-key-input-0"), "X-Trace")
+        driver.type_into(driver.find("#header-value-input-0"), "42")
+        check("the URL line follows the typed fields",
+              driver.run("return document.querySelector('#request-url').innerText;")
+              == f"POST {server.origin}/json?page=2")
+
+        driver.click(driver.find('button[onclick="postRequest()"]'))
+        driver.wait_for("return !document.querySelector('#request-status').textContent.startsWith('Sending');",
+                        what="the answer")
+        status = status_line(driver)
+        check("the status line shows the server's status in the success style",
+              status == ["200 OK", "request-status request-status-success"], status)
+        seen = server.requests()
+        sent = seen[-1] if seen else None
+        check("the loopback server received the request as written",
+              sent is not None and sent[:3] == ("POST", "/json?page=2", b'{"limit": 3}')
+              and {k.lower(): v for k, v in sent[3].items()}.get("x-trace") == "42", sent)
+        result = driver.run("return document.querySelector('#request-result').textContent;")
+        check("the JSON answer is shown pretty-printed",
+              result == json.dumps({"greeting": "hello", "items": [1, 2, 3]}, indent=2), result)
+        driver.click(driver.find('button[onclick="toggleResponseHeaders()"]'))
+        headers = driver.run("return document.querySelector('#response-headers').textContent;")
+        check("the response headers can be shown", "content-type: application/json" in headers.lower(), headers)
+        driver.run("document.querySelector('#request-status').scrollIntoView({block: 'start'});")
+        snapshot(driver, work, "7-response")
+
+        driver.press_with_control("s")
+        driver.wait_for("return document.querySelector('#request-status').textContent === 'Request saved.';",
+                        what="the save to finish")
+        saved = json.load(open(os.path.join(project, "requests.json")))
+        rows = json.load(open(os.path.join(project, "headers.json")))
+        check("Ctrl+S saved the request and its header row to the project's files",
+              [(r["name"], r["method"], r["domain"], r["endpoint"], r["body"]) for r in saved]
+              == [("List items", "POST", server.origin, "/json?page=2", '{"limit": 3}')]
+              and rows == {"List items": [{"key": "X-Trace", "value": "42", "enabled": True}]},
+              (saved, rows))
+        snapshot(driver, work, "8-saved")
+
+        driver.type_into(driver.find("#request-name-input"), " (draft)")
+        driver.click(driver.find('button[onclick="showRequestPicker()"]'))
+        check("leaving with unsaved edits asks first", wait_visible(driver, "#unsaved-changes-dialog"))
+        snapshot(driver, work, "9-unsaved-changes")
+        driver.click(driver.find('button[onclick="discardAndShowRequestPicker()"]'))
+        card = driver.wait_for(
+            "const c = document.querySelector('#request-list .request-card'); return c && c.innerText;",
+            what="the saved request's card")
+        check("discarding keeps the saved request as it was", "List items" in card and "draft" not in card, card)
+        snapshot(driver, work, "10-saved-requests")
+
+        driver.click(driver.find("#request-list .request-card"))
+        wait_visible(driver, "#request-name-input")
+        reopened = [field(driver, s) for s in ("#request-name-input", "#method-input", "#domain-input",
+                                               "#endpoint-input", "#body-input", "#header-key-input-0",
+                                               "#header-value-input-0")]
+        check("reopening shows every field and header row as saved",
+              reopened == ["List items", "POST", server.origin, "/json?page=2", '{"limit": 3}', "X-Trace", "42"],
+              reopened)
+        driver.click(driver.find('button[onclick="showRequestPicker()"]'))
+        driver.wait_for("return document.querySelector('#request-list');", what="the saved-request list")
+    finally:
+        server.stop()
 
 
 def main():
@@ -91,6 +183,8 @@ def main():
         driver.wait_for("return !document.querySelector('#request-list').innerText.startsWith('Loading');",
                         what="the saved requests to load")
         snapshot(driver, options.work, "5-saved-requests")
+
+        write_send_save_and_reopen(driver, options.work, project)
 
         driver.click(driver.find('button[onclick="showProjectPicker()"]'))
         again = driver.wait_for(

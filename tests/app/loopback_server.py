@@ -15,7 +15,7 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         length = int(self.headers.get("Content-Length") or 0)
         body = self.rfile.read(length) if length else b""
         with server.lock:
-            server.seen.append((self.command, self.path, body))
+            server.seen.append((self.command, self.path, body, dict(self.headers.items())))
         if self.path.startswith("/slow"):
             time.sleep(30)
         if self.path.startswith("/big"):

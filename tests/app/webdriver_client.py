@@ -111,6 +111,14 @@ class Driver:
     def type_into(self, element, text):
         self._session("POST", f"/element/{element}/value", {"text": text})
 
+    def press_with_control(self, key):
+        """Presses Control+`key` on the keyboard, as a user saving with the shortcut."""
+        control = "\uE009"
+        keys = [("keyDown", control), ("keyDown", key), ("keyUp", key), ("keyUp", control)]
+        actions = [{"type": kind, "value": value} for kind, value in keys]
+        self._session("POST", "/actions", {"actions": [{"type": "key", "id": "keyboard", "actions": actions}]})
+        self._session("DELETE", "/actions")
+
     def text(self, element):
         return self._session("GET", f"/element/{element}/text")
 
