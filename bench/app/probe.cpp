@@ -56,22 +56,38 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
 
 void on_sent(GObject* view, GAsyncResult* result, gpointer) { say("sent " + result_text(view, result)); }
 
+// "send PORT FOLDER": opens FOLDER as a project, writes a new GET request for the loopback
+// server's 10 MB answer in the editor and sends it the way a user does; answers with the
+// length of the text the response view shows once it is drawn.
+std::string send_through_editor(const std::string& arguments) {
+  const std::size_t blank = arguments.find(' ');
+  const std::string port = arguments.substr(0, blank);
+  const std::string folder = blank == std::string::npos ? "" : arguments.substr(blank + 1);
+  gchar* folder_literal = g_strescape(folder.c_str(), nullptr);
+  std::string script =
+      "const until = async (test) => { while (!test()) await new Promise((f) => setTimeout(f, 10)); };"
+      "const $ = (selector) => document.querySelector(selector);"
+      "openProject('" + std::string(folder_literal) + "', 'bench');"
+      "await until(() => $('#request-list') && !$('#request-list').innerText.startsWith('Loading'));"
+      "newRequest();"
+      "await until(() => $('#domain-input'));"
+      "$('#domain-input').value = 'http://127.0.0.1:" + port + "'; $('#endpoint-input').value = '/big';"
+      "updateRequest(); postRequest();"
+      "await until(() => !$('#request-status').textContent.startsWith('Sending'));"
+      "await new Promise((f) => requestAnimationFrame(() => requestAnimationFrame(f)));"
+      "if ($('#request-status').textContent !== '200 OK') return 'failed: ' + $('#request-status').textContent;"
+      "return $('#request-result').textContent.length;";
+  g_free(folder_literal);
+  return script;
+}
+
 gboolean on_command(GIOChannel* input, GIOCondition, gpointer) {
   gchar* line = nullptr;
   if (g_io_channel_read_line(input, &line, nullptr, nullptr, nullptr) != G_IO_STATUS_NORMAL) std::_Exit(0);
   const std::string command = line != nullptr ? g_strstrip(line) : "";
   g_free(line);
   if (command == "quit") std::_Exit(0);
-  if (command.rfind("send ", 0) == 0) {
-    const std::string port = command.substr(5);
-    run("let r; try { r = await window.tarnwickHost.invoke('send_request', {method: 'GET', domain: "
-        "'http://127.0.0.1:" + port + "', endpoint: '/big', body: '', headers: []}, {}); }"
-        "catch (e) { return 'failed: ' + e; }"
-            "const pre = document.createElement('pre'); pre.textContent = r.body; document.body.append(pre);"
-            "await new Promise((f) => requestAnimationFrame(() => requestAnimationFrame(f)));"
-            "return r.body.length;",
-        on_sent);
-  }
+  if (command.rfind("send ", 0) == 0) run(send_through_editor(command.substr(5)), on_sent);
   return G_SOURCE_CONTINUE;
 }
 

@@ -1,5 +1,5 @@
 """Cold start to the drawn project list, and memory (PSS of the program plus its WebKit
-processes), for Tarnwick and for a bare WebKitGTK window loading an empty page, launched
+processes) after start and after a 10 MB answer sent and shown through the editor, for Tarnwick and for a bare WebKitGTK window loading an empty page, launched
 alternately under the same X server. Prints medians and the ratios to the floor."""
 
 import argparse
@@ -47,7 +47,7 @@ def pss_kib(pid):
     return total
 
 
-def launch(program, env, port=None, settle=2.0):
+def launch(program, env, port=None, folder=None, settle=2.0):
     started = time.monotonic()
     process = subprocess.Popen(program, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                stderr=subprocess.DEVNULL, text=True)
@@ -60,7 +60,7 @@ def launch(program, env, port=None, settle=2.0):
     at_start = pss_kib(process.pid)
     after_send = None
     if port is not None:
-        process.stdin.write(f"send {port}\n")
+        process.stdin.write(f"send {port} {folder}\n")
         process.stdin.flush()
         answer = process.stdout.readline().strip()
         if not answer.startswith("sent ") or int(answer.split()[1]) != 10 * 1024 * 1024:
@@ -96,6 +96,8 @@ def main():
         env[name] = os.path.join(home, name.lower())
         os.makedirs(env[name])
     env["GSETTINGS_BACKEND"] = "memory"
+    folder = os.path.join(home, "project")
+    os.makedirs(folder)
     server = LoopbackServer()
     port = server.server_address[1]
     app, floor, plain_floor = [], [], []
@@ -104,7 +106,7 @@ def main():
         for program in (tarnwick, bare, bare_plain):
             launch(program, env)  # warm the file cache once for each, as a second launch would be
         for run in range(options.runs):
-            app.append(launch(tarnwick, env, port))
+            app.append(launch(tarnwick, env, port, folder))
             floor.append(launch(bare, env))
             plain_floor.append(launch(bare_plain, env))
             print(f"run {run + 1}: tarnwick {app[-1][0]*1000:.0f} ms {app[-1][1]/1024:.1f} MiB "
