@@ -74,7 +74,7 @@ std::string os_error_description(int error_number) {
   return std::string(std::strerror(error_number)) + " (os error " + std::to_string(error_number) + ")";
 }
 
-Result<std::optional<std::string>> read_text_file(const std::filesystem::path& file) {
+Result<std::optional<std::string>> read_file_bytes(const std::filesystem::path& file) {
   FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd.valid()) {
     if (errno == ENOENT) return std::optional<std::string>{};
@@ -88,11 +88,17 @@ Result<std::optional<std::string>> read_text_file(const std::filesystem::path& f
       if (errno == EINTR) continue;
       return os_error(errno);
     }
-    if (got == 0) break;
+    if (got == 0) return std::optional<std::string>(std::move(content));
     content.append(buffer, static_cast<std::size_t>(got));
   }
-  if (!text::is_valid_utf8(content)) return error("stream did not contain valid UTF-8");
-  return std::optional<std::string>(std::move(content));
+}
+
+Result<std::optional<std::string>> read_text_file(const std::filesystem::path& file) {
+  auto content = read_file_bytes(file);
+  if (content && content.value() && !text::is_valid_utf8(*content.value())) {
+    return error("stream did not contain valid UTF-8");
+  }
+  return content;
 }
 
 Status write_file_atomically(const std::filesystem::path& file, std::string_view content, mode_t new_file_mode) {

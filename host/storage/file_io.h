@@ -15,6 +15,9 @@ namespace tarnwick::storage {
 
 std::string os_error_description(int error_number);
 
+// The file's bytes as they are; nullopt when it does not exist.
+Result<std::optional<std::string>> read_file_bytes(const std::filesystem::path& file);
+
 // The file's text; nullopt when it does not exist. Content that is not UTF-8 fails with
 // "stream did not contain valid UTF-8".
 Result<std::optional<std::string>> read_text_file(const std::filesystem::path& file);

@@ -1,11 +1,9 @@
 #include "host/storage/ignore_check.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "common/text/utf8.h"
@@ -22,42 +20,10 @@ using gitignore::RuleSet;
 
 constexpr std::string_view target_name = "headers.json";
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
-
 // Links are followed; a directory of that name, or a state we can not find out, is no file.
 bool is_regular_file(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-// The raw bytes: git reads ignore files in any encoding, and so do we.
-Result<std::string> read_bytes(const std::string& path) {
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.valid()) return error(os_error_description(errno));
-  std::string content;
-  char buffer[65536];
-  for (;;) {
-    ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return error(os_error_description(errno));
-    }
-    if (got == 0) return content;
-    content.append(buffer, static_cast<std::size_t>(got));
-  }
 }
 
 // One ignore file on the way down, read and checked but not yet compiled.
@@ -77,9 +43,12 @@ Error file_error(std::string_view sentence, const std::string& path, const std::
 Result<bool> load_ignore_file(const std::string& path, IgnoreFile& file) {
   if (!is_regular_file(path)) return false;
   file.path = path;
-  auto content = read_bytes(path);
+  // The raw bytes: git reads ignore files in any encoding, and so do we.
+  auto content = read_file_bytes(path);
   if (!content) return file_error("Could not read ", path, content.error());
-  file.content = std::move(content).value();
+  // Gone between the look and the read.
+  if (!content.value()) return file_error("Could not read ", path, os_error_description(ENOENT));
+  file.content = std::move(*content.value());
   auto lines = gitignore::read_pattern_lines(file.content);
   if (!lines) return file_error("Could not read ", path, lines.error());
   if (Status size = RuleSet::check_size(lines.value()); !size) return file_error("Could not parse ", path, size.error());

@@ -1,60 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <future>
-
-#include "common/json/parse.h"
-#include "host/core/dispatcher.h"
-#include "temp_folder.h"
+#include "dispatch_fixture.h"
 
 namespace tarnwick {
 namespace {
 
-using testing::TempFolder;
-
-class ScriptedChooser final : public FolderChooser {
- public:
-  std::optional<std::string> answer;
-  std::string asked_title;
-  std::optional<std::string> choose_folder(std::string_view title) override {
-    asked_title = title;
-    return answer;
-  }
-};
-
-class TestApp final : public AppHandle {
- public:
-  explicit TestApp(std::filesystem::path dir) : dir_(std::move(dir)) {}
-  Result<std::filesystem::path> config_dir() const override { return dir_; }
-  FolderChooser& folder_chooser() override { return chooser; }
-  ScriptedChooser chooser;
-
- private:
-  std::filesystem::path dir_;
-};
-
-class DispatcherTest : public ::testing::Test {
- protected:
-  TempFolder temp;
-  TestApp app{temp / "config"};
-  WorkerPool workers{2};
-  Dispatcher dispatcher{app, workers};
-
-  // Dispatches and waits for the one answer; "declined" when the name is not recognised.
-  std::string call(std::string_view command, const std::string& args_json) {
-    auto args = json::parse(args_json);
-    EXPECT_TRUE(args) << args_json;
-    auto answered = std::make_shared<std::promise<Answer>>();
-    auto count = std::make_shared<std::atomic<int>>(0);
-    bool recognised = dispatcher.dispatch(command, std::move(*args), [answered, count](Answer answer) {
-      if (count->fetch_add(1) == 0) answered->set_value(std::move(answer));
-    });
-    if (!recognised) return "declined";
-    Answer answer = answered->get_future().get();
-    EXPECT_EQ(count->load(), 1);
-    return answer ? "ok " + *answer : "error " + answer.error();
-  }
-};
+using DispatcherTest = testing::DispatchFixture;
 
 TEST_F(DispatcherTest, RecognisesExactlyTheEightNames) {
   for (std::string_view name : {"Load_request", "load_request ", "load", "check_headers_gitignore_", "", "LOAD_PROJECT_LIST"}) {
@@ -102,8 +53,8 @@ TEST_F(DispatcherTest, FileCommandsRoundTrip) {
 
 TEST_F(DispatcherTest, FolderPickerAnswersThePathOrNull) {
   EXPECT_EQ(call("pick_project_folder", "{}"), "ok null");
-  EXPECT_EQ(app.chooser.asked_title, "Choose a project folder");
-  app.chooser.answer = "/home/me/api \"x\"";
+  EXPECT_EQ(app.chooser.titles(), std::vector<std::string>{"Choose a project folder"});
+  app.chooser.script({"/home/me/api \"x\""});
   EXPECT_EQ(call("pick_project_folder", R"({"extra": 1})"), R"(ok "/home/me/api \"x\"")");
 }
 
