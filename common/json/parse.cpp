@@ -10,6 +10,8 @@
 #include <locale.h>
 #endif
 
+#include "common/text/utf8.h"
+
 namespace tarnwick::json {
 namespace {
 
@@ -233,27 +235,10 @@ class Parser {
       if (low < 0xDC00 || low > 0xDFFF) return fail_here("lone leading surrogate in hex escape");
       code_point = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
     }
-    append_utf8(out, code_point);
+    text::append_utf8(out, code_point);
     return true;
   }
 
-  static void append_utf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
 
   bool is_digit_here() const { return !at_end() && peek() >= '0' && peek() <= '9'; }
 

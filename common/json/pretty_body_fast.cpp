@@ -3,17 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <vector>
 
 #include "common/json/parse.h"
-#include "common/json/writer.h"
-
-#if !defined(__EMSCRIPTEN__)
 #include "common/json/pretty_body.h"
-#endif
+#include "common/json/writer.h"
+#include "common/text/utf8.h"
 
 #if !defined(__EMSCRIPTEN__)
 #include <clocale>
@@ -32,6 +29,7 @@ class Node {
 
   // Sizes and counts share a word with the kind, so bodies stay below this many bytes.
   static constexpr std::uint32_t max_size = (1u << 28) - 1;
+  static_assert(max_size == max_pretty_body_size);
 
   Node(Kind kind, std::uint32_t begin) : first_(begin), second_(static_cast<std::uint32_t>(kind) << kind_shift) {}
 
@@ -378,13 +376,7 @@ class FlatParser {
   std::vector<Node>& nodes_;
 };
 
-std::string library_shortest(std::string_view number) {
-#if defined(__EMSCRIPTEN__)
-  return shortest_double_by_search(read_double(number));
-#else
-  return format_double(read_double(number));
-#endif
-}
+std::string library_shortest(std::string_view number) { return format_double(read_double(number)); }
 
 // The output text, written through a cursor: most pieces are a byte or two, and a
 // string's own appends check and grow on every call.
@@ -563,23 +555,6 @@ class FlatWriter {
     out_.put('}');
   }
 
-  static void append_utf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
 
   static std::uint32_t hex4(std::string_view text) {
     std::uint32_t value = 0;
@@ -617,7 +592,7 @@ class FlatWriter {
             at += 6;
             unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
           }
-          append_utf8(out, unit);
+          text::append_utf8(out, unit);
           break;
         }
         default: out += c;  // quote, backslash, solidus
@@ -635,29 +610,8 @@ class FlatWriter {
 
 }  // namespace
 
-std::string shortest_double_by_search(double value) {
-  char buffer[40];
-  for (int precision = 0; precision < 17; ++precision) {
-    std::snprintf(buffer, sizeof buffer, "%.*e", precision, value);
-    if (read_double(buffer) == value) break;
-  }
-  std::string_view text(buffer);
-  bool negative = text.front() == '-';
-  if (negative) text.remove_prefix(1);
-  std::size_t e = text.find('e');
-  std::string digits;
-  for (char c : text.substr(0, e)) {
-    if (c != '.') digits += c;
-  }
-  long exponent = std::strtol(std::string(text.substr(e + 1)).c_str(), nullptr, 10);
-  std::string out;
-  append_layout(out, negative, digits, exponent);
-  return out;
-}
-
 std::optional<std::string> pretty_body_fast(std::string_view body, ShortestNumberText shortest) {
-  // A body beyond 256 MiB is shown as received.
-  if (body.size() > Node::max_size) return std::nullopt;
+  if (body.size() > max_pretty_body_size) return std::nullopt;
   std::vector<Node> nodes;
   nodes.reserve(body.size() / 8 + 16);
   if (!FlatParser(body, nodes).parse_document()) return std::nullopt;

@@ -4,6 +4,7 @@
 // a fraction of its allocations, and without std::to_chars for doubles, so it also runs in
 // the page module. Used for response bodies of many megabytes.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,13 +17,13 @@ namespace tarnwick::json {
 // or beyond the normal range of doubles).
 using ShortestNumberText = std::string (*)(std::string_view number);
 
-// nullopt when the body is not exactly one JSON value (white space around it allowed) or
-// nests deeper than max_depth (parse.h). Without `shortest`, the library's own formatting
-// is used (a slow search in the page module, where a faster one should be passed).
-std::optional<std::string> pretty_body_fast(std::string_view body, ShortestNumberText shortest = nullptr);
+// Longer bodies (in bytes) are not printed: the flat nodes keep sizes in 28 bits.
+inline constexpr std::size_t max_pretty_body_size = (std::size_t{1} << 28) - 1;
 
-// The shortest text that reads back as `value`, in format_double()'s layout, found by
-// trying 1 to 17 significant digits with snprintf/strtod (C locale assumed).
-std::string shortest_double_by_search(double value);
+// nullopt when the body is not exactly one JSON value (white space around it allowed) or
+// nests deeper than max_depth (parse.h), or is longer than max_pretty_body_size. Without
+// `shortest`, format_double() (pretty_body.h) is used; in the page module that is a slow
+// search, so the page passes the browser's own formatting.
+std::optional<std::string> pretty_body_fast(std::string_view body, ShortestNumberText shortest = nullptr);
 
 }  // namespace tarnwick::json

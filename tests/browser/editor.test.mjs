@@ -254,6 +254,44 @@ describe("journey", () => {
     assert.equal(await page.locator("#request-url").innerText(), "GET http://127.0.0.1:1/x");
     await view.context.close();
   });
+
+  test("response bodies as page strings: lone surrogates, key order beyond U+FFFF", async () => {
+    const view = await newRequest();
+    const { page } = view;
+    await fillRequest(page, { domain: targetOrigin, endpoint: "/x" });
+    // The host never sends a lone surrogate, but the body is a page string all the same: the
+    // answer's body is swapped for one in the page, where the devserver cannot reach.
+    await page.evaluate(() => {
+      const json = Response.prototype.json;
+      Response.prototype.json = async function withSwappedBody() {
+        const answer = await json.call(this);
+        if (answer?.ok?.body === "swap") answer.ok.body = window.swappedBody;
+        return answer;
+      };
+    });
+    const cases = [
+      // In JSON a lone surrogate shows as U+FFFD; keys sort by their UTF-8 bytes (code points).
+      ['{"b": "x\uD800y", "a": "\uDC00"}', '{\n  "a": "\uFFFD",\n  "b": "x\uFFFDy"\n}'],
+      ['{"\u{1F600}": 2, "\uFF21": 1, "\uD800": 3, "\u00E9": 4}',
+        '{\n  "\u00E9": 4,\n  "\uFF21": 1,\n  "\uFFFD": 3,\n  "\u{1F600}": 2\n}'],
+      ['["\u{1F600}\u6F22"]', '[\n  "\u{1F600}\u6F22"\n]'],
+      // Not JSON: handed back untouched, lone surrogates and all.
+      ["plain \uD800 text \uDC00", "plain \uD800 text \uDC00"],
+      ["[1]\uD800", "[1]\uD800"],
+    ];
+    for (const [body, shown] of cases) {
+      await page.evaluate((escaped) => { window.swappedBody = JSON.parse(escaped); }, JSON.stringify(body));
+      await server.scriptResult("send_request", {
+        method: "GET", status: 200, statusText: "OK", url: `${targetOrigin}/x`, headers: [], body: "swap",
+      });
+      await send(page);
+      // Compared as JSON text, whose escapes carry lone surrogates out of the page intact.
+      const text = await page.evaluate(() => JSON.stringify(document.querySelector("#request-result").textContent));
+      assert.equal(text, JSON.stringify(shown), JSON.stringify(body));
+    }
+    assert.deepEqual(view.pageErrors, []);
+    await view.context.close();
+  });
 });
 
 describe("checks before a host call", () => {

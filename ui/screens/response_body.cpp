@@ -2,6 +2,8 @@
 
 #include <emscripten/emscripten.h>
 
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -28,28 +30,60 @@ std::string shortest_in_page(std::string_view number) {
   return std::string(out, static_cast<std::size_t>(written));
 }
 
-val memory_view(std::string& bytes) {
-  return val(emscripten::typed_memory_view(bytes.size(), reinterpret_cast<unsigned char*>(bytes.data())));
+val memory_view(char* bytes, std::size_t size) {
+  return val(emscripten::typed_memory_view(size, reinterpret_cast<unsigned char*>(bytes)));
 }
 
-std::string utf8_of(const val& text) {
-  static const val encoder = val::global("TextEncoder").new_();
-  val encoded = encoder.call<val>("encode", text);
-  std::string bytes(encoded["length"].as<std::size_t>(), '\0');
-  memory_view(bytes).call<void>("set", encoded);
-  return bytes;
-}
+// A page string's UTF-8 bytes in module memory (a lone surrogate becomes U+FFFD, as the
+// browser's coders always do). TextEncoder.encodeInto writes straight into the module's
+// memory, many times faster than encode() and a copy; a buffer sized for mostly one-byte
+// text is enlarged when the text needs more.
+class Utf8Copy {
+ public:
+  explicit Utf8Copy(const val& text) {
+    static const val encoder = val::global("TextEncoder").new_();
+    const auto units = text["length"].as<std::size_t>();
+    grow(units + units / 4 + 64);
+    val rest = text;
+    std::size_t rest_units = units;
+    for (;;) {
+      val done = encoder.call<val>("encodeInto", rest, memory_view(bytes_.get() + size_, capacity_ - size_));
+      const auto read = done["read"].as<std::size_t>();
+      size_ += done["written"].as<std::size_t>();
+      if (read == rest_units) break;
+      rest_units -= read;
+      rest = rest.call<val>("substring", read);
+      grow(size_ + rest_units * 3);  // no UTF-16 code unit takes more than three bytes
+    }
+  }
+
+  std::string_view text() const { return {bytes_.get(), size_}; }
+
+ private:
+  void grow(std::size_t capacity) {
+    std::unique_ptr<char[]> larger(new char[capacity]);
+    if (size_ > 0) std::memcpy(larger.get(), bytes_.get(), size_);
+    bytes_ = std::move(larger);
+    capacity_ = capacity;
+  }
+
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
 
 val text_of(std::string& utf8) {
   static const val decoder = val::global("TextDecoder").new_();
-  return decoder.call<val>("decode", memory_view(utf8));
+  return decoder.call<val>("decode", memory_view(utf8.data(), utf8.size()));
 }
 
 }  // namespace
 
 val response_body_text(const val& body) {
-  std::string bytes = utf8_of(body);
-  std::optional<std::string> pretty = json::pretty_body_fast(bytes, &shortest_in_page);
+  // Longer than the printer takes (its UTF-8 is at least as long): shown as received.
+  if (body["length"].as<std::size_t>() > json::max_pretty_body_size) return body;
+  Utf8Copy bytes(body);
+  std::optional<std::string> pretty = json::pretty_body_fast(bytes.text(), &shortest_in_page);
   return pretty ? text_of(*pretty) : body;
 }
 

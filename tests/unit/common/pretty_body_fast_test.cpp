@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -10,6 +11,7 @@
 #include "common/json/parse.h"
 #include "common/json/pretty_body.h"
 #include "common/json/pretty_body_fast.h"
+#include "common/text/shortest_double.h"
 
 namespace tarnwick::json {
 namespace {
@@ -125,21 +127,22 @@ TEST(PrettyBodyFast, MatchesTheTreePrinterOnRandomDocuments) {
   EXPECT_GT(printed, 2000);
 }
 
-TEST(PrettyBodyFast, SearchedShortestDoublesMatchTheLibrary) {
-  std::mt19937_64 random(7);
-  int checked = 0;
-  while (checked < 40000) {
-    std::uint64_t bits = random();
-    // Every fourth value a subnormal or a value close to a power of ten.
-    if (checked % 4 == 0) bits &= 0x800FFFFFFFFFFFFFull;
-    double value = 0;
-    std::memcpy(&value, &bits, sizeof value);
-    if (!std::isfinite(value)) continue;
-    ASSERT_EQ(shortest_double_by_search(value), format_double(value)) << bits;
-    ++checked;
-  }
-  for (double value : {0.0, -0.0, 5e-324, 1e-5, 1e-6, 1e16, 1e15, 9007199254740993.0, 0.1, 1.0 / 3}) {
-    EXPECT_EQ(shortest_double_by_search(value), format_double(value)) << value;
+// The page hands long numbers to the browser, whose text has its own layout
+// ("1.2345678901234568e+21", "5e-324"); the printer must take the digits from any layout.
+std::string shortest_in_scientific_layout(std::string_view number) {
+  return text::shortest_scientific(std::strtod(std::string(number).c_str(), nullptr));
+}
+
+TEST(PrettyBodyFast, TakesTheShortestDigitsFromTheHookInAnyLayout) {
+  const std::string numbers =
+      "[123456789012345678, 0.1000000000000000055511151231257827, 5e-324, 2.2250738585072014e-308,"
+      " 1.7976931348623157e308, 1e-400, -1e-400, 3.14159265358979323, 1234567890.0987654321, 1e307,"
+      " 100000000000000000000000, 0.30000000000000004, 9999999999999998.0, -18446744073709551616.5]";
+  EXPECT_EQ(pretty_body_fast(numbers, &shortest_in_scientific_layout), pretty_body(numbers));
+  DocumentMaker maker(5);
+  for (int round = 0; round < 500; ++round) {
+    std::string body = maker.value(0);
+    EXPECT_EQ(pretty_body_fast(body, &shortest_in_scientific_layout), pretty_body(body)) << body;
   }
 }
 

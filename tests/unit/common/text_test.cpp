@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
 #include "common/text/trim.h"
 #include "common/text/utf8.h"
 
@@ -22,6 +27,22 @@ TEST(Utf8, ValidatesAndRepairs) {
   EXPECT_EQ(to_utf8_lossy("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
   EXPECT_EQ(to_utf8_lossy("\xF0\x9F\x98" "z"), "\xEF\xBF\xBD" "z");  // one replacement for the broken sequence
   EXPECT_EQ(to_utf8_lossy("\xE0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+TEST(Utf8, AppendsEachCodePointInTheShortestForm) {
+  // The last code point of each length and the first of the next, each read back valid.
+  const std::pair<std::uint32_t, std::string_view> cases[] = {
+      {0x00, std::string_view("\0", 1)}, {0x7F, "\x7F"}, {0x80, "\xC2\x80"}, {0xE9, "\xC3\xA9"},
+      {0x7FF, "\xDF\xBF"}, {0x800, "\xE0\xA0\x80"}, {0xD7FF, "\xED\x9F\xBF"}, {0xE000, "\xEE\x80\x80"},
+      {0xFFFF, "\xEF\xBF\xBF"}, {0x10000, "\xF0\x90\x80\x80"}, {0x1F600, "\xF0\x9F\x98\x80"},
+      {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+  };
+  for (const auto& [code_point, expected] : cases) {
+    std::string out = "x";
+    append_utf8(out, code_point);
+    EXPECT_EQ(out, "x" + std::string(expected)) << code_point;
+    EXPECT_TRUE(is_valid_utf8(out)) << code_point;
+  }
 }
 
 }  // namespace
