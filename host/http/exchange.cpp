@@ -11,7 +11,7 @@ namespace tarnwick::http {
 namespace {
 
 struct Transfer {
-  CURL* handle = nullptr;
+  const EasyHandle* client = nullptr;
   WireResponse response;
   std::uint16_t head_status = 0;
   bool head_complete = false;  // the final (non-1xx) response head has been read
@@ -79,7 +79,8 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
 void reserve_announced_length(Transfer& transfer) {
   transfer.reserved = true;
   curl_off_t length = -1;
-  if (curl_easy_getinfo(transfer.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) return;
+  const EasyHandle& client = *transfer.client;
+  if (client.curl().easy_getinfo(client.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) return;
   // Reserving the announced length up front avoids the copies of a growing buffer.
   if (length > 0) reserve_body(transfer.response.body, static_cast<std::size_t>(length));
 }
@@ -116,11 +117,11 @@ bool build_field_list(const HeaderSet& headers, StringList& list) {
 }
 
 template <class Value>
-bool set(CURL* handle, CURLoption option, Value value) {
-  return curl_easy_setopt(handle, option, value) == CURLE_OK;
+bool set(const EasyHandle& client, CURLoption option, Value value) {
+  return client.curl().easy_setopt(client.get(), option, value) == CURLE_OK;
 }
 
-bool set_method_and_body(CURL* handle, const WireRequest& request) {
+bool set_method_and_body(const EasyHandle& handle, const WireRequest& request) {
   if (request.body == nullptr) {
     if (request.method == "HEAD") return set(handle, CURLOPT_NOBODY, 1L);
     if (request.method == "GET") return set(handle, CURLOPT_HTTPGET, 1L);
@@ -134,7 +135,7 @@ bool set_method_and_body(CURL* handle, const WireRequest& request) {
   return ok;
 }
 
-bool configure(CURL* handle, const WireRequest& request, const StringList& fields, Transfer& transfer) {
+bool configure(const EasyHandle& handle, const WireRequest& request, const StringList& fields, Transfer& transfer) {
   return set(handle, CURLOPT_URL, request.url.c_str()) &&
          set(handle, CURLOPT_PROTOCOLS_STR, "http,https") &&
          set(handle, CURLOPT_NOSIGNAL, 1L) &&
@@ -159,17 +160,18 @@ bool configure(CURL* handle, const WireRequest& request, const StringList& field
 
 }  // namespace
 
-Result<WireResponse> exchange(CURL* handle, const WireRequest& request) {
-  curl_easy_reset(handle);
+Result<WireResponse> exchange(const EasyHandle& handle, const WireRequest& request) {
+  const CurlLibrary& curl = handle.curl();
+  curl.easy_reset(handle.get());
   Transfer transfer;
-  transfer.handle = handle;
+  transfer.client = &handle;
 
-  StringList fields;
+  StringList fields(curl);
   if (!build_field_list(*request.headers, fields) || !configure(handle, request, fields, transfer)) {
     return error("Could not create HTTP client: " + describe(ClientFailure::Builder));
   }
 
-  CURLcode code = curl_easy_perform(handle);
+  CURLcode code = curl.easy_perform(handle.get());
   if (code != CURLE_OK) {
     if (transfer.head_complete) {
       return error("Could not read response body: " + describe(ClientFailure::Body, request.display_url));
@@ -180,7 +182,7 @@ Result<WireResponse> exchange(CURL* handle, const WireRequest& request) {
   }
 
   long status = 0;
-  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+  curl.easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);
   transfer.response.status = static_cast<std::uint16_t>(status);
   return std::move(transfer.response);
 }

@@ -3,14 +3,13 @@
 // decides what a 3xx means. libcurl's own additions are switched off so that exactly the
 // given fields go out (plus Host and, for a body, Content-Length).
 
-#include <curl/curl.h>
-
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/result.h"
+#include "host/http/curl_handle.h"
 #include "host/http/header_set.h"
 #include "host/http/proxy_settings.h"
 
@@ -40,6 +39,6 @@ struct WireResponse {
 
 // Runs the exchange on `handle`, which is reset first; connections it opened stay with the
 // handle for a following exchange. Failures are the complete texts the user sees.
-Result<WireResponse> exchange(CURL* handle, const WireRequest& request);
+Result<WireResponse> exchange(const EasyHandle& handle, const WireRequest& request);
 
 }  // namespace tarnwick::http

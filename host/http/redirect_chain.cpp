@@ -58,7 +58,7 @@ Error redirect_failure(const url::Url& current) {
 
 }  // namespace
 
-Result<WireResponse> send_following_redirects(CURL* handle, FirstHop first) {
+Result<WireResponse> send_following_redirects(const EasyHandle& handle, FirstHop first) {
   Hop hop{std::move(first.target), std::move(first.method), std::move(first.headers)};
   // A header row named Authorization is the user's explicit choice and wins over the URL.
   add_user_info_authorization(hop.headers, hop.target, /*replace=*/false);

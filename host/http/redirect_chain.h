@@ -3,8 +3,6 @@
 // of every hop are ours to decide: at most max_redirects in a row, credentials dropped
 // when the chain leaves the origin.
 
-#include <curl/curl.h>
-
 #include <string>
 
 #include "common/result.h"
@@ -23,6 +21,6 @@ struct FirstHop {
 };
 
 // The final response of the chain, or the complete failure text.
-Result<WireResponse> send_following_redirects(CURL* handle, FirstHop first);
+Result<WireResponse> send_following_redirects(const EasyHandle& handle, FirstHop first);
 
 }  // namespace tarnwick::http

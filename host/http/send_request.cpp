@@ -22,8 +22,8 @@ Result<HttpResponse> send_request(const SendRequestArgs& args) {
   if (!headers) return std::move(headers).take_error();
 
   // A fresh client per call: no connection, cookie or credential outlives it.
-  EasyHandle client = make_easy_handle();
-  if (!client) return error("Could not create HTTP client: " + describe(ClientFailure::Builder));
+  auto client = EasyHandle::open();
+  if (!client) return std::move(client).take_error();
 
   HttpResponse answer;
   answer.method = args.method;
@@ -31,7 +31,7 @@ Result<HttpResponse> send_request(const SendRequestArgs& args) {
 
   FirstHop first{std::move(target).value(), HopMethod{args.method, !method_drops_body(args.method)},
                  std::move(headers).value(), &args.body};
-  auto received = send_following_redirects(client.get(), std::move(first));
+  auto received = send_following_redirects(*client, std::move(first));
   if (!received) return std::move(received).take_error();
 
   WireResponse& response = received.value();

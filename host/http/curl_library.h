@@ -1,0 +1,27 @@
+#pragma once
+// The libcurl functions a send calls, from the system's libcurl, opened and started on the
+// first send. Commands that never send (and programs that only run them) do not load
+// libcurl and its TLS, SSH, LDAP and Kerberos dependencies at all.
+
+#include <curl/curl.h>
+
+#include "common/result.h"
+
+namespace tarnwick::http {
+
+struct CurlLibrary {
+  decltype(&curl_easy_init) easy_init = nullptr;
+  decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&curl_easy_reset) easy_reset = nullptr;
+  decltype(&curl_easy_setopt) easy_setopt = nullptr;
+  decltype(&curl_easy_perform) easy_perform = nullptr;
+  decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+  decltype(&curl_slist_append) slist_append = nullptr;
+  decltype(&curl_slist_free_all) slist_free_all = nullptr;
+};
+
+// Loads libcurl and runs curl_global_init once per process (thread-safe). The failure
+// names what is missing; every later call gives the same answer.
+Result<const CurlLibrary*> curl_library();
+
+}  // namespace tarnwick::http
