@@ -8,6 +8,7 @@
 #include "common/records/read.h"
 #include "common/records/write.h"
 #include "host/core/arguments.h"
+#include "host/core/send_arguments.h"
 #include "host/http/send_request.h"
 #include "host/storage/folder_picker.h"
 #include "host/storage/ignore_check.h"
@@ -81,17 +82,9 @@ Answer run_save_request(const AppHandle&, const Arguments& args) {
 // ---- the task commands, run on a worker ----
 
 Answer run_send_request(AppHandle&, const Arguments& args) {
-  http::SendRequestArgs send;
-  for (auto [key, field] : {std::pair{"method", &send.method}, std::pair{"domain", &send.domain},
-                            std::pair{"endpoint", &send.endpoint}, std::pair{"body", &send.body}}) {
-    auto text = args.string(key);
-    if (!text) return std::move(text).take_error();
-    *field = std::move(text).value();
-  }
-  auto headers = args.headers("headers");
-  if (!headers) return std::move(headers).take_error();
-  send.headers = std::move(headers).value();
-  return to_answer(http::send_request(send));
+  auto send = read_send_request_args(args);
+  if (!send) return std::move(send).take_error();
+  return to_answer(http::send_request(send.value()));
 }
 
 Answer run_pick_project_folder(AppHandle& app, const Arguments&) {

@@ -10,6 +10,7 @@
 #include "host/core/app_handle.h"
 #include "host/core/dispatcher.h"
 #include "host/core/task_runner.h"
+#include "tools/tarnwick-invoke/send_command.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ int main(int argc, char** argv) {
   std::string args_text = argc == 3 ? argv[2] : "{}";
   auto args = tarnwick::json::parse(args_text);
   if (!args) return usage("the arguments are not valid JSON: " + args.error());
+  // Sent here so that the answer can be streamed; it is the dispatcher's answer byte for byte.
+  if (command == "send_request") return tarnwick::invoke::run_send_request(*args, std::cout);
 
   CommandLineApp app;
   tarnwick::WorkerPool workers(1);

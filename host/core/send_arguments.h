@@ -1,0 +1,13 @@
+#pragma once
+// send_request's arguments, read by key in the order their errors are reported. Shared by
+// the dispatcher and tarnwick-invoke, which sends itself so that it can stream the answer.
+
+#include "common/result.h"
+#include "host/core/arguments.h"
+#include "host/http/send_request.h"
+
+namespace tarnwick {
+
+Result<http::SendRequestArgs> read_send_request_args(const Arguments& args);
+
+}  // namespace tarnwick
