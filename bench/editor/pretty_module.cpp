@@ -14,7 +14,12 @@
 // The same number hook as the page's (ui/screens/response_body.cpp).
 // clang-format off
 EM_JS(int, bench_shortest_number, (const char* number, int length, char* out, int capacity), {
-  return stringToUTF8(String(Number(UTF8ToString(number, length))), out, capacity);
+  let text = "";
+  for (let at = 0; at < length; at += 1) text += String.fromCharCode(HEAPU8[number + at]);
+  const shortest = String(Number(text));
+  const written = Math.min(shortest.length, capacity);
+  for (let at = 0; at < written; at += 1) HEAPU8[out + at] = shortest.charCodeAt(at);
+  return written;
 });
 // clang-format on
 

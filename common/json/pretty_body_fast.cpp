@@ -180,6 +180,10 @@ class FlatParser {
     return at_ == text_.size();
   }
 
+  // About how many bytes the pretty form adds to the body's own: line breaks, indents,
+  // separators, and a little for numbers that come out longer than they came in.
+  std::size_t layout_bytes() const { return layout_bytes_; }
+
  private:
   bool at_end() const { return at_ >= text_.size(); }
 
@@ -234,6 +238,7 @@ class FlatParser {
     for (;;) {
       if (!parse_value(depth)) return false;
       ++items;
+      layout_bytes_ += 2 + 2 * static_cast<std::size_t>(depth);  // line break, indent, comma
       skip_white_space();
       if (at_end()) return false;
       if (text_[at_] == ']') break;
@@ -241,6 +246,7 @@ class FlatParser {
       ++at_;
     }
     ++at_;
+    layout_bytes_ += 2 * static_cast<std::size_t>(depth);  // the closing line
     nodes_[index].set_size(items);
     close(index);
     return true;
@@ -266,6 +272,7 @@ class FlatParser {
       ++at_;
       if (!parse_value(depth)) return false;
       ++members;
+      layout_bytes_ += 4 + 2 * static_cast<std::size_t>(depth);  // also ": "
       skip_white_space();
       if (at_end()) return false;
       if (text_[at_] == '}') break;
@@ -273,6 +280,7 @@ class FlatParser {
       ++at_;
     }
     ++at_;
+    layout_bytes_ += 2 * static_cast<std::size_t>(depth);
     nodes_[index].set_size(members);
     close(index);
     return true;
@@ -344,6 +352,7 @@ class FlatParser {
 
   bool parse_number() {
     std::uint32_t index = add(Node::Kind::Number);
+    layout_bytes_ += 4;  // "1.0" from "1e0", "-0.0" from "-0"
     if (text_[at_] == '-') ++at_;
     if (at_end()) return false;
     if (text_[at_] == '0') {
@@ -374,6 +383,7 @@ class FlatParser {
   std::string_view text_;
   std::size_t at_ = 0;
   std::vector<Node>& nodes_;
+  std::size_t layout_bytes_ = 0;
 };
 
 std::string library_shortest(std::string_view number) { return format_double(read_double(number)); }
@@ -412,9 +422,10 @@ class Output {
 
 class FlatWriter {
  public:
-  FlatWriter(std::string_view text, const std::vector<Node>& nodes, ShortestNumberText shortest)
+  FlatWriter(std::string_view text, const std::vector<Node>& nodes, ShortestNumberText shortest,
+             std::size_t expected_size)
       : text_(text), nodes_(nodes), shortest_(shortest != nullptr ? shortest : &library_shortest),
-        out_(text.size() + text.size() / 2) {}
+        out_(expected_size) {}
 
   std::string write() {
     write_value(0, 0);
@@ -510,14 +521,35 @@ class FlatWriter {
     bool raw;  // the key as it stands in the body, needing no escape when written
   };
 
+  static bool key_before(const Member& a, const Member& b) { return a.key < b.key; }
+
+  // Stable, so that of repeated keys the last one stays last: that one is shown. Most
+  // objects are small and many come already in order, so neither needs a merge sort's
+  // buffer.
+  static void sort_members(std::vector<Member>::iterator begin, std::vector<Member>::iterator end) {
+    if (std::is_sorted(begin, end, &key_before)) return;
+    if (end - begin > 32) {
+      std::stable_sort(begin, end, &key_before);
+      return;
+    }
+    for (auto next = begin + 1; next != end; ++next) {
+      Member moving = *next;
+      auto at = next;
+      for (; at != begin && key_before(moving, *(at - 1)); --at) *at = *(at - 1);
+      *at = moving;
+    }
+  }
+
   void write_object(std::uint32_t index, std::size_t depth) {
     const Node& node = nodes_[index];
     if (node.size() == 0) {
       out_.put("{}");
       return;
     }
-    std::vector<Member> members;
-    members.reserve(node.size());
+    // This object's members sit at the end of one list shared by all levels, from `first`
+    // on; the members of objects inside are added after them while they are written, so
+    // they are reached by position.
+    const std::size_t first = members_.size();
     std::vector<std::string> decoded;  // keys with escapes; reserved so views stay valid
     std::uint32_t key = index + 1;
     for (std::uint32_t n = 0; n < node.size(); ++n) {
@@ -529,32 +561,33 @@ class FlatWriter {
         decode(name, decoded.back());
         name = decoded.back();
       }
-      members.push_back(Member{name, key + 1, !key_node.escaped()});
+      members_.push_back(Member{name, key + 1, !key_node.escaped()});
       key = nodes_[key + 1].next(key + 1);
     }
-    // Stable, so that of repeated keys the last one stays last: that one is shown.
-    std::stable_sort(members.begin(), members.end(), [](const Member& a, const Member& b) { return a.key < b.key; });
+    const std::size_t last = members_.size();
+    sort_members(members_.begin() + static_cast<std::ptrdiff_t>(first), members_.end());
     out_.put('{');
-    bool first = true;
-    for (std::size_t at = 0; at < members.size(); ++at) {
-      if (at + 1 < members.size() && members[at + 1].key == members[at].key) continue;
-      if (!first) out_.put(',');
-      first = false;
+    bool first_written = true;
+    for (std::size_t at = first; at < last; ++at) {
+      const Member member = members_[at];
+      if (at + 1 < last && members_[at + 1].key == member.key) continue;
+      if (!first_written) out_.put(',');
+      first_written = false;
       newline(depth + 1);
-      if (members[at].raw) {
+      if (member.raw) {
         out_.put('"');
-        out_.put(members[at].key);
+        out_.put(member.key);
         out_.put('"');
       } else {
-        write_quoted(members[at].key);
+        write_quoted(member.key);
       }
       out_.put(": ");
-      write_value(members[at].value, depth + 1);
+      write_value(member.value, depth + 1);
     }
+    members_.resize(first);
     newline(depth);
     out_.put('}');
   }
-
 
   static std::uint32_t hex4(std::string_view text) {
     std::uint32_t value = 0;
@@ -606,6 +639,7 @@ class FlatWriter {
   Output out_;
   std::string scratch_;
   std::string decoded_;
+  std::vector<Member> members_;
 };
 
 }  // namespace
@@ -614,8 +648,9 @@ std::optional<std::string> pretty_body_fast(std::string_view body, ShortestNumbe
   if (body.size() > max_pretty_body_size) return std::nullopt;
   std::vector<Node> nodes;
   nodes.reserve(body.size() / 8 + 16);
-  if (!FlatParser(body, nodes).parse_document()) return std::nullopt;
-  return FlatWriter(body, nodes, shortest).write();
+  FlatParser parser(body, nodes);
+  if (!parser.parse_document()) return std::nullopt;
+  return FlatWriter(body, nodes, shortest, body.size() + parser.layout_bytes()).write();
 }
 
 }  // namespace tarnwick::json

@@ -255,7 +255,7 @@ describe("journey", () => {
     await view.context.close();
   });
 
-  test("response bodies as page strings: lone surrogates, key order beyond U+FFFF", async () => {
+  test("response bodies as page strings: lone surrogates, key order beyond U+FFFF, one-byte text", async () => {
     const view = await newRequest();
     const { page } = view;
     await fillRequest(page, { domain: targetOrigin, endpoint: "/x" });
@@ -275,6 +275,9 @@ describe("journey", () => {
       ['{"\u{1F600}": 2, "\uFF21": 1, "\uD800": 3, "\u00E9": 4}',
         '{\n  "\u00E9": 4,\n  "\uFF21": 1,\n  "\uFFFD": 3,\n  "\u{1F600}": 2\n}'],
       ['["\u{1F600}\u6F22"]', '[\n  "\u{1F600}\u6F22"\n]'],
+      // Characters of one byte and those windows-1252 would read as others (U+0080–U+009F).
+      ['["\u00A0\u00E9\u00FF"]', '[\n  "\u00A0\u00E9\u00FF"\n]'],
+      ['["\u0080\u0081\u009F\u00E9"]', '[\n  "\u0080\u0081\u009F\u00E9"\n]'],
       // Not JSON: handed back untouched, lone surrogates and all.
       ["plain \uD800 text \uDC00", "plain \uD800 text \uDC00"],
       ["[1]\uD800", "[1]\uD800"],

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "common/text/latin1.h"
 #include "common/text/trim.h"
 #include "common/text/utf8.h"
 
@@ -42,6 +43,33 @@ TEST(Utf8, AppendsEachCodePointInTheShortestForm) {
     append_utf8(out, code_point);
     EXPECT_EQ(out, "x" + std::string(expected)) << code_point;
     EXPECT_TRUE(is_valid_utf8(out)) << code_point;
+  }
+}
+
+TEST(Windows1252, RecodesTextOfOneBytePerCharacterOnly) {
+  // Text that fits, as the single bytes windows-1252 reads back to the same characters.
+  const std::pair<std::string, std::string> fitting[] = {
+      {"", ""},
+      {"plain ASCII, longer than one word of eight\x7F", "plain ASCII, longer than one word of eight\x7F"},
+      {"caf\xC3\xA9 au lait", "caf\xE9 au lait"},
+      {"\xC2\xA0\xC2\xBF\xC3\x80\xC3\xBF", "\xA0\xBF\xC0\xFF"},
+      {"12345678\xC3\xA9" "12345678\xC3\xA9x", "12345678\xE9" "12345678\xE9x"},
+  };
+  for (const auto& [utf8, expected] : fitting) {
+    std::string text = utf8;
+    EXPECT_TRUE(recode_as_windows_1252(text)) << utf8;
+    EXPECT_EQ(text, expected) << utf8;
+  }
+  // Characters windows-1252 would read back as others (U+0080–U+009F), characters beyond
+  // one byte, and broken UTF-8: untouched, even after characters that did fit.
+  const std::string refused[] = {
+      "\xC2\x80", "\xC2\x9F", "\xC3\xA9 \xC2\x85", "\xC3\xA9\xC4\x80", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+      "\xC3", "\xC3\xA9\xC3", "\xC3\x41", "\xA9", "\xC0\xA9",
+  };
+  for (const std::string& utf8 : refused) {
+    std::string text = utf8;
+    EXPECT_FALSE(recode_as_windows_1252(text)) << utf8;
+    EXPECT_EQ(text, utf8);
   }
 }
 

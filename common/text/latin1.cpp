@@ -1,0 +1,56 @@
+#include "common/text/latin1.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace tarnwick::text {
+namespace {
+
+// Where the first byte from 0x80 up is, or text.size(). Eight bytes at a time: response
+// bodies are mostly ASCII.
+std::size_t first_non_ascii(const std::string& text) {
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    if ((word & 0x8080808080808080ull) != 0) break;
+  }
+  while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
+  return at;
+}
+
+bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// The two-byte forms of U+00A0–U+00FF: C2 A0–BF and C3 80–BF.
+bool fits_one_byte(const std::string& text, std::size_t from) {
+  for (std::size_t at = from; at < text.size(); ++at) {
+    auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) continue;
+    if (at + 1 == text.size()) return false;
+    auto next = static_cast<unsigned char>(text[at + 1]);
+    if (!is_continuation(next)) return false;
+    if (lead == 0xC2 ? next < 0xA0 : lead != 0xC3) return false;
+    ++at;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool recode_as_windows_1252(std::string& text) {
+  const std::size_t from = first_non_ascii(text);
+  if (!fits_one_byte(text, from)) return false;
+  std::size_t out = from;
+  for (std::size_t at = from; at < text.size(); ++at, ++out) {
+    auto byte = static_cast<unsigned char>(text[at]);
+    if (byte >= 0x80) {
+      byte = static_cast<unsigned char>(((byte & 0x03) << 6) | (static_cast<unsigned char>(text[at + 1]) & 0x3F));
+      ++at;
+    }
+    text[out] = static_cast<char>(byte);
+  }
+  text.resize(out);
+  return true;
+}
+
+}  // namespace tarnwick::text
