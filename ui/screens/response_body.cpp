@@ -27,16 +27,16 @@ EM_JS(int, write_shortest_number, (const char* number, int length, char* out, in
 // clang-format on
 
 namespace tarnwick::ui {
-namespace {
 
-using emscripten::val;
-
-// Only numbers with more than 15 digits or outside the normal range of doubles get here.
-std::string shortest_in_page(std::string_view number) {
+std::string shortest_number_in_page(std::string_view number) {
   char out[40];
   int written = write_shortest_number(number.data(), static_cast<int>(number.size()), out, sizeof out);
   return std::string(out, static_cast<std::size_t>(written));
 }
+
+namespace {
+
+using emscripten::val;
 
 val memory_view(char* bytes, std::size_t size) {
   return val(emscripten::typed_memory_view(size, reinterpret_cast<unsigned char*>(bytes)));
@@ -95,7 +95,7 @@ val response_body_text(const val& body) {
   // Longer than the printer takes (its UTF-8 is at least as long): shown as received.
   if (body["length"].as<std::size_t>() > json::max_pretty_body_size) return body;
   Utf8Copy bytes(body);
-  std::optional<std::string> pretty = json::pretty_body_fast(bytes.text(), &shortest_in_page);
+  std::optional<std::string> pretty = json::pretty_body_fast(bytes.text(), &shortest_number_in_page);
   return pretty ? text_of(*pretty) : body;
 }
 

@@ -7,7 +7,15 @@
 
 #include <emscripten/val.h>
 
+#include <string>
+#include <string_view>
+
 namespace tarnwick::ui {
+
+// The printer's hook for numbers it cannot lay out from their digits alone (more than 15
+// significant digits, or outside the normal range of doubles): the browser's own shortest
+// round-trip text of a JSON number.
+std::string shortest_number_in_page(std::string_view number);
 
 // `body` is a page string; so is the result.
 emscripten::val response_body_text(const emscripten::val& body);
