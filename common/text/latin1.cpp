@@ -1,23 +1,9 @@
 #include "common/text/latin1.h"
 
-#include <cstdint>
-#include <cstring>
+#include "common/text/utf8.h"
 
 namespace tarnwick::text {
 namespace {
-
-// Where the first byte from 0x80 up is, or text.size(). Eight bytes at a time: response
-// bodies are mostly ASCII.
-std::size_t first_non_ascii(const std::string& text) {
-  std::size_t at = 0;
-  for (; at + 8 <= text.size(); at += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, text.data() + at, sizeof word);
-    if ((word & 0x8080808080808080ull) != 0) break;
-  }
-  while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
-  return at;
-}
 
 bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 

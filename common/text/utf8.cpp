@@ -1,5 +1,7 @@
 #include "common/text/utf8.h"
 
+#include <cstring>
+
 namespace tarnwick::text {
 namespace {
 
@@ -39,14 +41,20 @@ std::size_t well_formed_length(std::string_view bytes, std::size_t at, std::size
 
 }  // namespace
 
+std::size_t first_non_ascii(std::string_view bytes, std::size_t from) {
+  std::size_t at = from;
+  for (; at + 8 <= bytes.size(); at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + at, sizeof word);
+    if ((word & 0x8080808080808080ull) != 0) break;
+  }
+  while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) < 0x80) ++at;
+  return at;
+}
+
 bool is_valid_utf8(std::string_view bytes) {
-  std::size_t at = 0;
   std::size_t invalid = 0;
-  while (at < bytes.size()) {
-    if (static_cast<unsigned char>(bytes[at]) < 0x80) {
-      ++at;
-      continue;
-    }
+  for (std::size_t at = first_non_ascii(bytes); at < bytes.size(); at = first_non_ascii(bytes, at)) {
     std::size_t length = well_formed_length(bytes, at, invalid);
     if (length == 0) return false;
     at += length;

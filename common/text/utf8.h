@@ -9,6 +9,10 @@ namespace tarnwick::text {
 
 bool is_valid_utf8(std::string_view bytes);
 
+// Where the first byte from 0x80 up is at or after `from`, or bytes.size(). Looks at eight
+// bytes at a time: most texts we check (response bodies, files) are mostly ASCII.
+std::size_t first_non_ascii(std::string_view bytes, std::size_t from = 0);
+
 // Replaces every maximal ill-formed subsequence with U+FFFD; valid text comes back as is.
 std::string to_utf8_lossy(std::string_view bytes);
 

@@ -30,6 +30,20 @@ TEST(Utf8, ValidatesAndRepairs) {
   EXPECT_EQ(to_utf8_lossy("\xE0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
+TEST(Utf8, FindsABadSequenceAtEveryPlaceInALongAsciiRun) {
+  // ASCII is skipped a word at a time: a bad or good sequence must be seen at every offset
+  // within and across those words, and a cut-short sequence at the very end.
+  for (std::size_t at = 0; at < 20; ++at) {
+    std::string text(20, 'a');
+    EXPECT_TRUE(is_valid_utf8(std::string(text).insert(at, "\xC3\xA9"))) << at;
+    EXPECT_FALSE(is_valid_utf8(std::string(text).insert(at, "\xFF"))) << at;
+    EXPECT_FALSE(is_valid_utf8(text.substr(0, at) + "\xE2\x82")) << at;
+    EXPECT_EQ(first_non_ascii(std::string(text).insert(at, "\x80")), at);
+  }
+  EXPECT_EQ(first_non_ascii("abc"), 3u);
+  EXPECT_EQ(first_non_ascii("\xC3\xA9 and more ASCII after", 2), 23u);
+}
+
 TEST(Utf8, AppendsEachCodePointInTheShortestForm) {
   // The last code point of each length and the first of the next, each read back valid.
   const std::pair<std::uint32_t, std::string_view> cases[] = {
