@@ -191,6 +191,12 @@ describe("journey", () => {
       { key: "X-Off", value: "", enabled: false },
     ]);
 
+    // The next answer drops the height kept while the view was empty.
+    await send(page);
+    assert.deepEqual(await status(page), ["200 OK", "request-status request-status-success"]);
+    assert.equal(await page.getAttribute("#request-result", "style"), null);
+    assert.equal(await dirty(page), "false");
+
     // Saved: back goes straight to the picker; the card reopens every field.
     await page.getByRole("button", { name: "Back to requests" }).click();
     await page.locator(".request-card").filter({ hasText: "Echo" }).click();
@@ -222,6 +228,7 @@ describe("journey", () => {
       ["/status/404", "404 Not Found", "request-status request-status-failed", "status 404"],
       ["/status/201", "201 Created", "request-status request-status-failed", "status 201"],
       ["/status/204", "204 No Content", "request-status request-status-failed", ""],
+      ["/status/304", "304 Not Modified", "request-status request-status-failed", ""],
       ["/body/order", "200 OK", "request-status request-status-success",
         '{\n  "a": {\n    "c": "éé",\n    "d": [\n      true,\n      null\n    ]\n  },\n  "b": 1\n}'],
       ["/body/html", "200 OK", "request-status request-status-success", bodies.html[0]],
@@ -252,6 +259,21 @@ describe("journey", () => {
     assert.ok(text.startsWith("HTTP request failed: "), text);
     assert.equal(await page.locator("#request-result").textContent(), deep);
     assert.equal(await page.locator("#request-url").innerText(), "GET http://127.0.0.1:1/x");
+
+    // An answer the page cannot read names the field; the URL line and the view stay.
+    const good = { method: "GET", status: 200, statusText: "OK", url: `${targetOrigin}/x`, headers: [], body: "" };
+    const unreadable = [
+      [{ ...good, status: "200" }, "Could not read response: Error: invalid type: string \"200\", expected u16"],
+      [{ ...good, headers: [{ name: "a" }] }, "Could not read response: Error: missing field `value`"],
+      [{ ...good, body: undefined }, "Could not read response: Error: missing field `body`"],
+    ];
+    for (const [answer, expected] of unreadable) {
+      await server.scriptResult("send_request", answer);
+      await send(page);
+      assert.deepEqual(await status(page), [expected, "request-status request-status-failed"], JSON.stringify(answer));
+      assert.equal(await page.locator("#request-result").textContent(), deep);
+      assert.equal(await page.locator("#request-url").innerText(), "GET http://127.0.0.1:1/x");
+    }
     await view.context.close();
   });
 
