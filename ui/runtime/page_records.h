@@ -1,9 +1,10 @@
 #pragma once
 // The page's side of the shared records: reading host answers (page values) as records,
 // and writing records as argument objects. Reading follows the shared rules: an object
-// with the named keys, unknown keys ignored, the first missing key or wrong type is the
-// error ("missing field `k`", "invalid type: …, expected …"). A property that is present
-// with the value undefined counts as present (and fails as a type error).
+// with the named keys, unknown keys ignored, keys read in the object's own order so the
+// first wrong type met is the error ("invalid type: …, expected …"), and only then the first
+// required key that did not occur ("missing field `k`"). A property that is present with
+// the value undefined counts as present (and fails as a type error).
 
 #include <emscripten/val.h>
 
