@@ -5,19 +5,17 @@ pretty-printed answer, save it with Ctrl+S, leave through the unsaved-changes di
 reopen it with every field as saved. Each view is kept as a screenshot of the X screen in
 the work folder."""
 
-import json
-
 import argparse
+import json
 import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from loopback_server import LoopbackServer  # noqa: E402
-from webdriver_client import Driver, isolated_environment  # noqa: E402
+from webdriver_client import Driver, fresh_session_folders  # noqa: E402
 
 failures = []
 
@@ -143,11 +141,7 @@ def main():
     parser.add_argument("--work", required=True)
     options = parser.parse_args()
 
-    shutil.rmtree(options.work, ignore_errors=True)
-    os.makedirs(options.work)
-    home = tempfile.mkdtemp(prefix="tarnwick-journey-")
-    env = isolated_environment(home)
-    env["GSETTINGS_BACKEND"] = "memory"
+    home, env = fresh_session_folders(options.work, "journey")
     project = os.path.join(home, "projects", "billing api")
     os.makedirs(project)
     driver = None

@@ -2,8 +2,10 @@
 
 import json
 import os
+import shutil
 import socket
 import subprocess
+import tempfile
 import time
 import urllib.error
 import urllib.request
@@ -140,6 +142,17 @@ class Driver:
         except subprocess.TimeoutExpired:
             self.process.kill()
         self.log.close()
+
+
+def fresh_session_folders(work, label):
+    """Empties the `work` folder (screenshots, driver log) and makes a temporary home whose
+    per-user folders the program gets: (home, environment)."""
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    home = tempfile.mkdtemp(prefix=f"tarnwick-{label}-")
+    env = isolated_environment(home)
+    env["GSETTINGS_BACKEND"] = "memory"
+    return home, env
 
 
 def isolated_environment(root):

@@ -14,13 +14,12 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from loopback_server import LoopbackServer  # noqa: E402
-from webdriver_client import Driver, isolated_environment  # noqa: E402
+from webdriver_client import Driver, fresh_session_folders  # noqa: E402
 
 APP_PAGE = "tarnwick://localhost/index.html"
 EMPTY_PROJECTS_TEXT = "No projects yet. Add a folder to get started."
@@ -179,11 +178,7 @@ def main():
     parser.add_argument("--work", required=True)
     options = parser.parse_args()
 
-    shutil.rmtree(options.work, ignore_errors=True)
-    os.makedirs(options.work)
-    home = tempfile.mkdtemp(prefix="tarnwick-app-test-")
-    env = isolated_environment(home)
-    env["GSETTINGS_BACKEND"] = "memory"
+    home, env = fresh_session_folders(options.work, "app-test")
     server = LoopbackServer({"/foreign.html": b"<!doctype html><script>fetch('/ran')</script>"})
     driver = None
     try:
