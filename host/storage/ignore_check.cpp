@@ -1,6 +1,7 @@
 #include "host/storage/ignore_check.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -19,6 +20,11 @@ using gitignore::RuleMatch;
 using gitignore::RuleSet;
 
 constexpr std::string_view target_name = "headers.json";
+
+// Four times the pattern bytes a file may compile to (gitignore::max_pattern_bytes_per_file),
+// which leaves room for comments and blank lines; real ignore files hold kilobytes. Without
+// it a huge file would be held whole only to be refused by the pattern budget.
+constexpr std::uint64_t max_ignore_file_bytes = std::uint64_t{16} << 20;
 
 // Links are followed; a directory of that name, or a state we can not find out, is no file.
 bool is_regular_file(const std::string& path) {
@@ -44,7 +50,7 @@ Result<bool> load_ignore_file(const std::string& path, IgnoreFile& file) {
   if (!is_regular_file(path)) return false;
   file.path = path;
   // The raw bytes: git reads ignore files in any encoding, and so do we.
-  auto content = read_file_bytes(path);
+  auto content = read_file_bytes(path, max_ignore_file_bytes);
   if (!content) return file_error("Could not read ", path, content.error());
   // Gone between the look and the read.
   if (!content.value()) return file_error("Could not read ", path, os_error_description(ENOENT));
@@ -59,7 +65,7 @@ Result<bool> load_ignore_file(const std::string& path, IgnoreFile& file) {
 Result<RuleSet> compile(const IgnoreFile& file) {
   auto lines = gitignore::read_pattern_lines(file.content);
   if (!lines) return file_error("Could not read ", file.path, lines.error());
-  auto rules = RuleSet::build(lines.value());
+  auto rules = unless_out_of_memory("", [&] { return RuleSet::build(lines.value()); });
   if (!rules) return file_error("Could not parse ", file.path, rules.error());
   return rules;
 }

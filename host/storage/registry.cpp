@@ -8,6 +8,7 @@
 #include "common/records/read.h"
 #include "common/records/write.h"
 #include "host/storage/file_io.h"
+#include "host/storage/folder_lock.h"
 #include "host/storage/project_folder.h"
 
 namespace tarnwick::storage {
@@ -33,11 +34,23 @@ Result<std::vector<Project>> read_registry(const AppHandle& app) {
   if (!text) return error("Could not read projects: " + text.error());
   if (!text->has_value()) return std::vector<Project>{};
   const std::string& content = **text;
-  auto parsed = json::parse(content);
-  if (!parsed) return error("Projects file is invalid JSON: " + parsed.error());
-  auto projects = records::read_project_list(*parsed, content);
-  if (!projects) return error("Projects file is invalid JSON: " + projects.error());
-  return projects;
+  return unless_out_of_memory("Could not read projects: ", [&]() -> Result<std::vector<Project>> {
+    auto parsed = json::parse(content);
+    if (!parsed) return error("Projects file is invalid JSON: " + parsed.error());
+    auto projects = records::read_project_list(*parsed, content);
+    if (!projects) return error("Projects file is invalid JSON: " + projects.error());
+    return projects;
+  });
+}
+
+// Both commands may rewrite the list they read: another process adding a project in
+// between would be lost without the lock, held on the configuration directory itself.
+Result<FolderLock> lock_registry(const AppHandle& app) {
+  auto file = registry_file(app);
+  if (!file) return std::move(file).take_error();
+  auto lock = FolderLock::acquire(file->parent_path(), LockMode::exclusive);
+  if (!lock) return error("Could not lock the application configuration directory: " + lock.error());
+  return lock;
 }
 
 Status write_registry(const AppHandle& app, const std::vector<Project>& projects) {
@@ -55,6 +68,8 @@ ProjectSummary summary_of(const std::string& path) { return {path, project_displ
 }  // namespace
 
 Result<std::vector<ProjectSummary>> load_project_list(const AppHandle& app) {
+  auto lock = lock_registry(app);
+  if (!lock) return std::move(lock).take_error();
   auto read = read_registry(app);
   if (!read) return std::move(read).take_error();
   std::vector<Project> projects = std::move(read).value();
@@ -77,6 +92,8 @@ Result<std::vector<ProjectSummary>> load_project_list(const AppHandle& app) {
 Result<ProjectSummary> add_project(const AppHandle& app, std::string_view typed_path) {
   auto folder = resolve_project_folder(typed_path);
   if (!folder) return std::move(folder).take_error();
+  auto lock = lock_registry(app);
+  if (!lock) return std::move(lock).take_error();
   auto read = read_registry(app);
   if (!read) return std::move(read).take_error();
   std::vector<Project> projects = std::move(read).value();

@@ -11,6 +11,7 @@
 #include "common/records/write.h"
 #include "common/text/trim.h"
 #include "host/storage/file_io.h"
+#include "host/storage/folder_lock.h"
 
 namespace tarnwick::storage {
 namespace {
@@ -32,12 +33,28 @@ constexpr FileWords headers_words{"headers.json", "Could not read saved request 
                                   "Saved request headers file is invalid JSON: ",
                                   "Could not write saved request headers: "};
 
-Result<std::filesystem::path> project_file(std::string_view project_path, const FileWords& words) {
+Result<std::filesystem::path> project_folder(std::string_view project_path) {
   std::filesystem::path folder{std::string(project_path)};
   if (project_path.empty() || !is_existing_directory(folder)) {
     return error("The selected project folder no longer exists.");
   }
-  return folder / words.file_name;
+  return folder;
+}
+
+Result<std::filesystem::path> project_file(std::string_view project_path, const FileWords& words) {
+  auto folder = project_folder(project_path);
+  if (!folder) return folder;
+  return *folder / words.file_name;
+}
+
+// Held around everything a command reads and writes of the two files, so that another
+// process saving into the same project waits for this one instead of overwriting it.
+Result<FolderLock> lock_project(std::string_view project_path, LockMode mode) {
+  auto folder = project_folder(project_path);
+  if (!folder) return std::move(folder).take_error();
+  auto lock = FolderLock::acquire(*folder, mode);
+  if (!lock) return error("Could not lock the project folder: " + lock.error());
+  return lock;
 }
 
 // The file's text, or nullopt when there is none yet.
@@ -52,11 +69,13 @@ Result<std::optional<std::string>> read_project_file(std::string_view project_pa
 template <class Records, class ReadRecords>
 Result<Records> parse_records(const std::optional<std::string>& text, const FileWords& words, ReadRecords read) {
   if (!text) return Records{};
-  auto parsed = json::parse(*text);
-  if (!parsed) return error(words.invalid_json + parsed.error());
-  auto records = read(*parsed, *text);
-  if (!records) return error(words.invalid_json + records.error());
-  return records;
+  return unless_out_of_memory(words.read_failure, [&]() -> Result<Records> {
+    auto parsed = json::parse(*text);
+    if (!parsed) return error(words.invalid_json + parsed.error());
+    auto records = read(*parsed, *text);
+    if (!records) return error(words.invalid_json + records.error());
+    return records;
+  });
 }
 
 Result<std::vector<RequestData>> read_requests(std::string_view project_path) {
@@ -121,6 +140,9 @@ Result<std::vector<RequestData>> load_request_list(std::string_view project_path
 }
 
 Result<StoredRequest> load_request(std::string_view project_path, std::string_view id) {
+  // The record and its rows are read under one lock, so they come from the same save.
+  auto lock = lock_project(project_path, LockMode::shared);
+  if (!lock) return std::move(lock).take_error();
   auto requests = read_requests(project_path);
   if (!requests) return std::move(requests).take_error();
   auto found = std::find_if(requests->begin(), requests->end(), [&](const RequestData& r) { return r.id == id; });
@@ -147,6 +169,8 @@ Result<StoredRequest> save_request(const SaveRequestArgs& args) {
     new_id_time = *now;
   }
 
+  auto lock = lock_project(args.project_path, LockMode::exclusive);
+  if (!lock) return std::move(lock).take_error();
   auto read = read_requests(args.project_path);
   if (!read) return std::move(read).take_error();
   std::vector<RequestData> requests = std::move(read).value();

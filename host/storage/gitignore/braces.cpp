@@ -1,6 +1,7 @@
 #include "host/storage/gitignore/braces.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "host/storage/gitignore/bracket_expression.h"
@@ -11,10 +12,16 @@ namespace {
 // Deeper nesting than this is certainly not a real ignore rule, and the parser recurses.
 constexpr std::size_t max_nesting = 64;
 
+// Arithmetic that stops just past `cap`, which must be below the largest size_t.
 std::size_t saturating_multiply(std::size_t a, std::size_t b, std::size_t cap) {
   if (a == 0 || b == 0) return 0;
   if (a > cap / b) return cap + 1;
   return std::min(a * b, cap + 1);
+}
+
+std::size_t saturating_add(std::size_t a, std::size_t b, std::size_t cap) {
+  if (a > cap || b > cap - a) return cap + 1;
+  return a + b;
 }
 
 }  // namespace
@@ -91,20 +98,43 @@ Result<BracePattern> BracePattern::parse(std::string_view pattern) {
   return result;
 }
 
-std::size_t BracePattern::count(const Sequence& sequence, std::size_t cap) {
-  std::size_t total = 1;
+struct BracePattern::Caps {
+  std::size_t patterns;
+  std::size_t bytes;
+};
+
+// A sequence of parts stands for every way of choosing one alternative per part, so its
+// count is the product of the parts' counts; each alternative of a part turns up once for
+// every choice in the other parts, which gives the bytes.
+BracePattern::Size BracePattern::measure(const Sequence& sequence, const Caps& caps) {
+  Size total{1, 0};
   for (const Part& part : sequence.parts) {
-    if (part.choices.empty()) continue;
-    std::size_t choices = 0;
-    for (const Sequence& choice : part.choices) {
-      choices = std::min(choices + count(choice, cap), cap + 1);
+    Size own{1, part.text.size()};
+    if (!part.choices.empty()) {
+      Size choices{0, 0};
+      for (const Sequence& choice : part.choices) {
+        Size inner = measure(choice, caps);
+        choices.patterns = saturating_add(choices.patterns, inner.patterns, caps.patterns);
+        choices.bytes = saturating_add(choices.bytes, inner.bytes, caps.bytes);
+      }
+      own.patterns = choices.patterns;
+      own.bytes = saturating_add(saturating_multiply(part.text.size(), choices.patterns, caps.bytes), choices.bytes,
+                                 caps.bytes);
     }
-    total = saturating_multiply(total, choices, cap);
+    total.bytes = saturating_add(saturating_multiply(total.bytes, own.patterns, caps.bytes),
+                                 saturating_multiply(own.bytes, total.patterns, caps.bytes), caps.bytes);
+    total.patterns = saturating_multiply(total.patterns, own.patterns, caps.patterns);
   }
   return total;
 }
 
-std::size_t BracePattern::count_alternatives(std::size_t cap) const { return count(root_, cap); }
+BracePattern::Size BracePattern::expansion_size(std::size_t pattern_cap, std::size_t byte_cap) const {
+  return measure(root_, Caps{pattern_cap, byte_cap});
+}
+
+std::size_t BracePattern::count_alternatives(std::size_t cap) const {
+  return expansion_size(cap, std::numeric_limits<std::size_t>::max() - 1).patterns;
+}
 
 void BracePattern::expand(const Sequence& sequence, std::size_t part_index, std::string& prefix,
                           std::vector<std::string>& out) {

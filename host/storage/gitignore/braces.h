@@ -17,6 +17,15 @@ class BracePattern {
   // Errors name the fault for the user: "unclosed \"{\"".
   static Result<BracePattern> parse(std::string_view pattern);
 
+  struct Size {
+    std::size_t patterns = 0;  // how many alternatives
+    std::size_t bytes = 0;     // their lengths added up
+  };
+  // The size of the expansion, worked out without expanding: each figure stops counting
+  // just past its cap (at cap + 1), so that a few bytes of nested groups can not make us
+  // count for ever. The bytes are exact while the patterns stay within their cap.
+  Size expansion_size(std::size_t pattern_cap, std::size_t byte_cap) const;
+
   // How many patterns the alternatives stand for; stops counting past `cap`.
   std::size_t count_alternatives(std::size_t cap) const;
 
@@ -34,7 +43,8 @@ class BracePattern {
   };
   class Parser;
 
-  static std::size_t count(const Sequence& sequence, std::size_t cap);
+  struct Caps;
+  static Size measure(const Sequence& sequence, const Caps& caps);
   static void expand(const Sequence& sequence, std::size_t part_index, std::string& prefix,
                      std::vector<std::string>& out);
 

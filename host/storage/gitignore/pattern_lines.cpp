@@ -38,7 +38,7 @@ std::string invalid_line(std::size_t number, const std::string& problem, std::st
 Result<std::vector<PatternLine>> read_pattern_lines(std::string_view file_text) {
   if (file_text.starts_with(byte_order_mark)) file_text.remove_prefix(byte_order_mark.size());
   std::vector<PatternLine> lines;
-  lines.reserve(static_cast<std::size_t>(std::count(file_text.begin(), file_text.end(), '\n')) + 1);
+  lines.reserve(std::min<std::size_t>(std::count(file_text.begin(), file_text.end(), '\n') + 1, max_alternatives_per_file));
   std::size_t number = 0;
   while (!file_text.empty()) {
     ++number;
@@ -49,6 +49,10 @@ Result<std::vector<PatternLine>> read_pattern_lines(std::string_view file_text) 
     if (raw.empty() || raw.front() == '#') continue;
     std::string_view pattern = trim_trailing_blanks(raw);
     if (pattern.empty()) continue;
+    if (lines.size() == max_alternatives_per_file) {
+      return error("line " + std::to_string(number) + " takes the file past " +
+                   std::to_string(max_alternatives_per_file) + " patterns");
+    }
     PatternLine line;
     line.number = number;
     if (pattern.front() == '!') {

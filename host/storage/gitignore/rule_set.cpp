@@ -13,14 +13,20 @@ RuleSet::Rule RuleSet::make_rule(std::string_view alternative, const PatternLine
 }
 
 Status RuleSet::check_size(const std::vector<PatternLine>& lines) {
-  std::size_t budget = max_alternatives_per_file;
+  std::size_t patterns_left = max_alternatives_per_file;
+  std::size_t bytes_left = max_pattern_bytes_per_file;
   for (const PatternLine& line : lines) {
-    std::size_t count = line.braces ? line.braces->count_alternatives(budget) : 1;
-    if (count > budget) {
-      return error("the braces of line " + std::to_string(line.number) + " take the file past " +
-                   std::to_string(max_alternatives_per_file) + " patterns");
-    }
-    budget -= count;
+    BracePattern::Size size = line.braces ? line.braces->expansion_size(patterns_left, bytes_left)
+                                          : BracePattern::Size{1, line.text.size()};
+    auto past = [&](const std::string& bound) {
+      std::string whose = line.braces ? "the braces of line " + std::to_string(line.number) + " take"
+                                      : "line " + std::to_string(line.number) + " takes";
+      return error(whose + " the file past " + bound);
+    };
+    if (size.patterns > patterns_left) return past(std::to_string(max_alternatives_per_file) + " patterns");
+    if (size.bytes > bytes_left) return past(std::to_string(max_pattern_bytes_per_file >> 20) + " MiB of patterns");
+    patterns_left -= size.patterns;
+    bytes_left -= size.bytes;
   }
   return ok_status();
 }

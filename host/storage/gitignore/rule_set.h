@@ -13,10 +13,6 @@
 
 namespace tarnwick::storage::gitignore {
 
-// Brace alternatives a single file may expand to; beyond this the set is refused rather
-// than letting "{a,b}{a,b}..." eat the machine.
-inline constexpr std::size_t max_alternatives_per_file = 65536;
-
 struct RuleMatch {
   std::size_t line = 0;     // the deciding line
   bool reincludes = false;  // it started with "!"
@@ -24,8 +20,8 @@ struct RuleMatch {
 
 class RuleSet {
  public:
-  // Whether the lines stay within max_alternatives_per_file; the error says which line
-  // goes past it.
+  // Whether the lines, braces expanded, stay within max_alternatives_per_file and
+  // max_pattern_bytes_per_file; the error says which line goes past which.
   static Status check_size(const std::vector<PatternLine>& lines);
 
   // Fails as check_size does.

@@ -79,6 +79,13 @@ const TreeCase tree_cases[] = {
      "p/q", unclosed_brace_error()},
     {"TooManyAlternativesCannotBeCompiled", {{"p/q/.gitignore", "x\n" + repeated("{a,b}", 17) + "\n"}}, "p/q",
      "error Could not parse {root}/p/q/.gitignore: the braces of line 2 take the file past 65536 patterns"},
+    // 16 KB that would expand to 65536 patterns of 16 KB each: a gigabyte.
+    {"BraceBombIsRefusedUnexpanded", {{"p/q/.gitignore", std::string(16000, 'x') + repeated("{a,b}", 16) + "\n"}},
+     "p/q", "error Could not parse {root}/p/q/.gitignore: the braces of line 1 take the file past 4 MiB of patterns"},
+    {"TooManyLinesAreRefusedWhileReading", {{"p/q/.gitignore", repeated("#\nx\n", 65537)}}, "p/q",
+     "error Could not read {root}/p/q/.gitignore: line 131074 takes the file past 65536 patterns"},
+    {"DirectoryAndLinksToNonFilesCountAsNoFile",
+     {{"p/.gitignore/", ""}, {"p/q/.gitignore", "-> /dev/zero"}, {"p/q/r/.gitignore", "-> ../.."}}, "p/q/r", "false"},
     {"CommentLine", {{"p/q/.gitignore", "#headers.json\n"}}, "p/q", "false"},
     {"TrailingBlanksAreDropped", {{"p/q/.gitignore", "headers.json   \n"}}, "p/q", "true"},
     {"EscapedTrailingBlankIsKept", {{"p/q/.gitignore", "headers.json\\ \n"}}, "p/q", "false"},
@@ -141,6 +148,13 @@ TEST_F(IgnoreCheck, UnreadableIgnoreFileNamesTheFileAndTheReason) {
   ::chmod((root + "/p/q/.gitignore").c_str(), 0);
   EXPECT_EQ(outcome(check_headers_gitignore(root + "/p/q")),
             "error Could not read " + root + "/p/q/.gitignore: Permission denied (os error 13)");
+}
+
+TEST_F(IgnoreCheck, IgnoreFileOverTheBoundIsRefusedUnread) {
+  build_tree(root, {{"p/q/.gitignore", "headers.json\n"}});
+  std::filesystem::resize_file(root + "/p/q/.gitignore", (std::uintmax_t{16} << 20) + 1);  // sparse
+  EXPECT_EQ(outcome(check_headers_gitignore(root + "/p/q")),
+            "error Could not read " + root + "/p/q/.gitignore: larger than 16 MiB");
 }
 
 TEST_F(IgnoreCheck, FirstFailingFileEndsTheCheck) {

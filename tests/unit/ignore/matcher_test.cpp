@@ -53,6 +53,24 @@ TEST(Braces, CountingStopsPastTheCap) {
   EXPECT_EQ(BracePattern::parse(huge)->count_alternatives(65536), 65537u);
 }
 
+TEST(Braces, SizeWithoutExpandingIsTheSizeOfTheExpansion) {
+  for (std::string_view pattern : {"plain", "a{b,cd}e", "{a,b}{1,22}", "x{a,{b,cc}y}z", "{,.bak}", "{}", "[{,]{x,yy}",
+                                   "{a{1,2},b{3,{4,55}}}tail", "{{{a}}}"}) {
+    std::vector<std::string> all = expansions(pattern);
+    std::size_t bytes = 0;
+    for (const std::string& alternative : all) bytes += alternative.size();
+    auto size = BracePattern::parse(pattern)->expansion_size(1000, 1000);
+    EXPECT_EQ(size.patterns, all.size()) << pattern;
+    EXPECT_EQ(size.bytes, bytes) << pattern;
+  }
+  // Past a cap a figure stops just above it, however far the expansion would go.
+  std::string bomb = std::string(16000, 'x');
+  for (int i = 0; i < 40; ++i) bomb += "{a,b}";
+  auto size = BracePattern::parse(bomb)->expansion_size(65536, 4 << 20);
+  EXPECT_EQ(size.patterns, 65537u);
+  EXPECT_EQ(size.bytes, (4u << 20) + 1);
+}
+
 struct GlobCase {
   const char* glob;
   const char* text;
@@ -126,8 +144,12 @@ TEST(RuleSet, AlternativeBudgetCoversTheWholeFile) {
   std::string sixteen_bits;
   for (int i = 0; i < 16; ++i) sixteen_bits += "{a,b}";
   EXPECT_EQ(decide(sixteen_bits + "\n", "a", false), "none");  // exactly 65536
-  EXPECT_EQ(decide("# x\n" + sixteen_bits + "\nx\n", "a", false),
-            "the braces of line 3 take the file past 65536 patterns");
+  EXPECT_EQ(decide("# x\n" + sixteen_bits + "\nx\n", "a", false), "line 3 takes the file past 65536 patterns");
+  EXPECT_EQ(decide("x\n" + sixteen_bits + "\n", "a", false), "the braces of line 2 take the file past 65536 patterns");
+  // Bytes count the same way: two lines of just over half the budget.
+  std::string half(std::size_t{2} << 20, 'x');
+  EXPECT_EQ(decide(half + "\n" + half + "\n", "a", false), "none");
+  EXPECT_EQ(decide(half + "\n" + half + "y\n", "a", false), "line 2 takes the file past 4 MiB of patterns");
 }
 
 }  // namespace

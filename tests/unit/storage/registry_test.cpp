@@ -4,23 +4,15 @@
 #include "host/storage/project_folder.h"
 #include "host/storage/registry.h"
 #include "temp_folder.h"
+#include "test_app.h"
 
 namespace tarnwick::storage {
 namespace {
 
 using testing::read_file;
 using testing::TempFolder;
+using testing::TestApp;
 using testing::write_file;
-
-class TestApp final : public AppHandle {
- public:
-  explicit TestApp(std::filesystem::path dir) : dir_(std::move(dir)) {}
-  Result<std::filesystem::path> config_dir() const override { return dir_; }
-  FolderChooser& folder_chooser() override { std::abort(); }
-
- private:
-  std::filesystem::path dir_;
-};
 
 class Registry : public ::testing::Test {
  protected:

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <random>
 #include <set>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +43,27 @@ class FileSizeLimit {
   void (*previous_handler_)(int) = nullptr;
 };
 
+std::set<std::string> entry_names(const TempFolder& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+mode_t mode_of(const std::filesystem::path& file) {
+  struct stat info {};
+  return ::stat(file.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// The id of a process that has ended and been reaped.
+pid_t a_finished_process() {
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
 TEST(StoreFaults, FailedRequestsWritePutsHeadersBack) {
   TempFolder project;
   std::string path = project.path().string();
@@ -59,10 +82,7 @@ TEST(StoreFaults, FailedRequestsWritePutsHeadersBack) {
   EXPECT_EQ(read_file(project / "requests.json"), requests_before);
   EXPECT_EQ(read_file(project / "headers.json"), headers_before);
   EXPECT_EQ(load_request(path, "r1")->headers, (std::vector<RequestHeader>{{"k", "v", true}}));
-  for (const auto& entry : std::filesystem::directory_iterator(project.path())) {
-    EXPECT_TRUE(entry.path().filename() == "requests.json" || entry.path().filename() == "headers.json")
-        << "left behind: " << entry.path();
-  }
+  EXPECT_EQ(entry_names(project), (std::set<std::string>{"headers.json", "requests.json"}));
 }
 
 TEST(StoreFaults, DirectoryInPlaceOfAFileFailsWithoutWriting) {
@@ -137,6 +157,69 @@ TEST(StoreFaults, KilledMidSaveLosesNothing) {
     EXPECT_TRUE(records::read_headers_file(*parsed, headers));
   }
   EXPECT_GT(confirmed.size(), 0u);
+
+  // What the killed saves left behind is for its owner's eyes only, and the next save
+  // clears it away.
+  for (const auto& entry : std::filesystem::directory_iterator(project.path())) {
+    struct stat info {};
+    ASSERT_EQ(::lstat(entry.path().c_str(), &info), 0);
+    if (entry.path().filename().string().find(".tmp-") != std::string::npos) {
+      EXPECT_EQ(info.st_mode & 0777, 0600u) << entry.path();
+    }
+  }
+  ASSERT_TRUE(save_request({path, {{"", "after the crashes", "GET", "", "", ""}, {}}}));
+  EXPECT_EQ(entry_names(project), (std::set<std::string>{"headers.json", "requests.json"}));
+}
+
+// A temporary file is ours when its name is exactly ".<file>.tmp-<process>-<counter>";
+// it is stale when that process is gone or it has not changed for ten minutes.
+TEST(StoreFaults, SaveClearsOnlyStaleTemporaryFilesOfOurs) {
+  TempFolder project;
+  const std::string dead = std::to_string(a_finished_process());
+  const std::string live = "1";  // init outlives every test
+  struct Leftover {
+    std::string name;
+    bool old;
+    bool cleared;
+  };
+  const Leftover leftovers[] = {
+      {".headers.json.tmp-" + dead + "-0", false, true},
+      {".requests.json.tmp-" + dead + "-17", false, true},
+      {".headers.json.tmp-" + live + "-3", false, false},  // a live save of another process
+      {".headers.json.tmp-" + live + "-4", true, true},
+      {"headers.json.tmp-" + dead + "-0", false, false},
+      {".headers.json.tmp-" + dead + "-x", false, false},
+      {".headers.json.tmp-" + dead, false, false},
+      {".other.json.tmp-" + dead + "-0", false, false},
+  };
+  std::set<std::string> expected{"headers.json", "requests.json"};
+  for (const Leftover& leftover : leftovers) {
+    write_file(project / leftover.name, "secret");
+    if (leftover.old) {
+      auto eleven_minutes_ago = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(11);
+      std::filesystem::last_write_time(project / leftover.name, eleven_minutes_ago);
+    }
+    if (!leftover.cleared) expected.insert(leftover.name);
+  }
+  ASSERT_TRUE(save_request({project.path().string(), {{"", "n", "GET", "", "", ""}, {}}}));
+  EXPECT_EQ(entry_names(project), expected);
+}
+
+TEST(StoreFaults, NewFilesFollowTheUmaskAndExistingOnesKeepTheirBits) {
+  TempFolder project;
+  std::string path = project.path().string();
+  mode_t saved_mask = ::umask(027);
+  auto saved = save_request({path, {{"", "a", "GET", "", "", ""}, {}}});
+  ::umask(saved_mask);
+  ASSERT_TRUE(saved) << saved.error();
+  EXPECT_EQ(mode_of(project / "requests.json"), 0640u);
+  EXPECT_EQ(mode_of(project / "headers.json"), 0600u);
+
+  ::chmod((project / "requests.json").c_str(), 0604);
+  ::chmod((project / "headers.json").c_str(), 0640);
+  ASSERT_TRUE(save_request({path, {{"", "b", "GET", "", "", ""}, {}}}));
+  EXPECT_EQ(mode_of(project / "requests.json"), 0604u);
+  EXPECT_EQ(mode_of(project / "headers.json"), 0640u);
 }
 
 }  // namespace
