@@ -1,7 +1,7 @@
 #pragma once
 // Proxies from the conventional environment variables. libcurl reads some of these on its
-// own but deliberately ignores upper-case HTTP_PROXY; the product honours all the usual
-// spellings, so the choice is made here and handed to libcurl explicitly.
+// own but deliberately ignores upper-case HTTP_PROXY; we honour every usual spelling, so the
+// choice is made here and handed to libcurl explicitly.
 
 #include <string>
 #include <string_view>

@@ -32,7 +32,8 @@ Record find_record(const ComponentKind& kind, const std::string& id) {
   return found == registry.end() ? nullptr : found->second;
 }
 
-const FieldSpec* find_field(const ComponentKind& kind, std::string_view name, std::size_t* index) {
+const ObservedAttribute* find_field(const ComponentKind& kind, std::string_view name,
+                                    std::size_t* index) {
   for (std::size_t at = 0; at < kind.fields.size(); ++at) {
     if (kind.fields[at].name == name) {
       *index = at;
@@ -44,7 +45,7 @@ const FieldSpec* find_field(const ComponentKind& kind, std::string_view name, st
 
 ComponentState initial_state(const ComponentKind& kind) {
   ComponentState state;
-  for (const FieldSpec& field : kind.fields) {
+  for (const ObservedAttribute& field : kind.fields) {
     if (field.type == FieldType::Text) {
       state.emplace_back(std::string());
     } else {
@@ -61,7 +62,7 @@ Component::Component(std::string id, const ComponentKind& kind)
 
 std::string Component::get_attribute(std::string_view name) const {
   std::size_t index = 0;
-  const FieldSpec* field = find_field(kind_, name, &index);
+  const ObservedAttribute* field = find_field(kind_, name, &index);
   if (field == nullptr || field->type != FieldType::Text) {
     console_error({page_text("No field"), page_text(name), page_text("in"), page_text(kind_.class_name),
                    page_text("can't get it")});
@@ -79,7 +80,7 @@ void Component::set_inner_html(std::string_view html) const {
 
 void Component::store_attribute(std::string_view name, std::string_view new_value) {
   std::size_t index = 0;
-  const FieldSpec* field = find_field(kind_, name, &index);
+  const ObservedAttribute* field = find_field(kind_, name, &index);
   if (field == nullptr) {
     console_error({page_text("No field"), page_text(name), page_text("in"), page_text(kind_.class_name),
                    page_text("can't set it to"), page_text(new_value)});
@@ -95,7 +96,7 @@ void Component::store_attribute(std::string_view name, std::string_view new_valu
 
 bool Component::accepts_attribute(std::string_view name, std::string_view value) const {
   std::size_t index = 0;
-  const FieldSpec* field = find_field(kind_, name, &index);
+  const ObservedAttribute* field = find_field(kind_, name, &index);
   auto state = state_.read();  // validation reads the record like any other access
   if (field == nullptr || field->type == FieldType::Text) return true;
   if (value == "true" || value == "false") return true;
@@ -141,7 +142,7 @@ void changed_component_attribute(const ComponentKind& kind, const std::string& i
 
 val observed_component_attributes(const ComponentKind& kind) {
   val names = val::array();
-  for (const FieldSpec& field : kind.fields) names.call<void>("push", page_text(field.name));
+  for (const ObservedAttribute& field : kind.fields) names.call<void>("push", page_text(field.name));
   return names;
 }
 

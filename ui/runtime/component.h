@@ -20,7 +20,7 @@ class Component;
 
 enum class FieldType { Text, Boolean };
 
-struct FieldSpec {
+struct ObservedAttribute {
   std::string_view name;
   FieldType type;
 };
@@ -39,7 +39,7 @@ struct ComponentKind {
   std::string_view class_name;  // "App"
   std::string_view tag;         // "app-root"
   std::string_view id_prefix;   // "app-"
-  std::vector<FieldSpec> fields;  // in the order the element observes them
+  std::vector<ObservedAttribute> fields;  // in the order the element observes them
   std::string_view redraw_field;  // a change of this field draws the component again
   void (*render)(const Component& component);
   LifecycleNames callbacks;
