@@ -57,10 +57,11 @@ std::string base64(std::string_view bytes) {
 
 }  // namespace
 
+std::string basic_authorization(std::string_view user_and_password) { return "Basic " + base64(user_and_password); }
+
 std::optional<std::string> basic_authorization(const url::Url& target) {
   if (target.username().empty() && target.password().empty()) return std::nullopt;
-  std::string credentials = percent_decode(target.username()) + ":" + percent_decode(target.password());
-  return "Basic " + base64(credentials);
+  return basic_authorization(percent_decode(target.username()) + ":" + percent_decode(target.password()));
 }
 
 }  // namespace tarnwick::http

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "host/http/url/url.h"
 
@@ -12,5 +13,8 @@ namespace tarnwick::http {
 // "Basic …" for a URL with a user name or password, else nullopt. Both parts are
 // percent-decoded first, as they were written before the parser encoded them.
 std::optional<std::string> basic_authorization(const url::Url& target);
+
+// "Basic …" for "user:password" as it stands.
+std::string basic_authorization(std::string_view user_and_password);
 
 }  // namespace tarnwick::http

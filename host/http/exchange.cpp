@@ -103,16 +103,10 @@ std::string field_line(const HeaderField& field) {
   return field.name + ": " + field.value;
 }
 
-// The fields to send: the request's own, the two defaults where the request lacks them,
-// and blank entries that stop libcurl from adding Content-Type or Expect for a body.
 bool build_field_list(const HeaderSet& headers, StringList& list) {
-  for (const HeaderField& field : headers.fields()) {
-    if (!list.append(field_line(field).c_str())) return false;
+  for (const std::string& line : request_field_lines(headers)) {
+    if (!list.append(line.c_str())) return false;
   }
-  if (!headers.contains("accept") && !list.append("accept: */*")) return false;
-  if (!headers.contains("user-agent") && !list.append("user-agent: tarnwick")) return false;
-  if (!headers.contains("content-type") && !list.append("Content-Type:")) return false;
-  if (!headers.contains("expect") && !list.append("Expect:")) return false;
   return true;
 }
 
@@ -159,6 +153,17 @@ bool configure(const EasyHandle& handle, const WireRequest& request, const Strin
 }
 
 }  // namespace
+
+std::vector<std::string> request_field_lines(const HeaderSet& headers) {
+  std::vector<std::string> lines;
+  lines.reserve(headers.fields().size() + 4);
+  for (const HeaderField& field : headers.fields()) lines.push_back(field_line(field));
+  if (!headers.contains("accept")) lines.emplace_back("accept: */*");
+  if (!headers.contains("user-agent")) lines.emplace_back("user-agent: tarnwick");
+  if (!headers.contains("content-type")) lines.emplace_back("Content-Type:");
+  if (!headers.contains("expect")) lines.emplace_back("Expect:");
+  return lines;
+}
 
 Result<WireResponse> exchange(const EasyHandle& handle, const WireRequest& request) {
   const CurlLibrary& curl = handle.curl();

@@ -37,6 +37,11 @@ struct WireResponse {
   std::string body;
 };
 
+// The field lines handed to libcurl: the request's own fields ("name;" for an empty value),
+// the accept and user-agent defaults where the request lacks them, and "Content-Type:" and
+// "Expect:", which stop libcurl from adding those fields for a body.
+std::vector<std::string> request_field_lines(const HeaderSet& headers);
+
 // Runs the exchange on `handle`, which is reset first; connections it opened stay with the
 // handle for a following exchange. Failures are the complete texts the user sees.
 Result<WireResponse> exchange(const EasyHandle& handle, const WireRequest& request);

@@ -35,12 +35,6 @@ std::optional<url::Url> redirect_target(const WireResponse& response, const url:
   return std::move(target).value();
 }
 
-void add_user_info_authorization(HeaderSet& headers, const url::Url& target, bool replace) {
-  std::optional<std::string> authorization = basic_authorization(target);
-  if (!authorization) return;
-  if (replace || !headers.contains("authorization")) headers.set("authorization", *authorization);
-}
-
 WireRequest wire_request(const Hop& hop, const std::string* body) {
   WireRequest request;
   request.method = hop.method.method;
@@ -57,6 +51,12 @@ Error redirect_failure(const url::Url& current) {
 }
 
 }  // namespace
+
+void add_user_info_authorization(HeaderSet& headers, const url::Url& target, bool replace) {
+  std::optional<std::string> authorization = basic_authorization(target);
+  if (!authorization) return;
+  if (replace || !headers.contains("authorization")) headers.set("authorization", *authorization);
+}
 
 Result<WireResponse> send_following_redirects(const EasyHandle& handle, FirstHop first) {
   Hop hop{std::move(first.target), std::move(first.method), std::move(first.headers)};

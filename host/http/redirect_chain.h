@@ -20,6 +20,10 @@ struct FirstHop {
   const std::string* body;  // the body text, sent while the hop's method keeps a body
 };
 
+// Adds the Basic authorization field for the user information in `target`, if it has any;
+// without `replace`, an authorization field the request already has stays.
+void add_user_info_authorization(HeaderSet& headers, const url::Url& target, bool replace);
+
 // The final response of the chain, or the complete failure text.
 Result<WireResponse> send_following_redirects(const EasyHandle& handle, FirstHop first);
 

@@ -1,0 +1,197 @@
+// `run` against a loopback server: a line per request, the exit status of each --fail-on,
+// the reports CI servers read, --bail, and the project files left as they were.
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <sstream>
+
+#include "child_process.h"
+#include "project_fixture.h"
+#include "tools/tarnwick-cli/commands.h"
+
+namespace tarnwick::cli::testing {
+namespace {
+
+using tarnwick::testing::read_file;
+using tarnwick::testing::write_file;
+
+// A port on which nothing listens: bound once, then released.
+std::string unreachable_origin() {
+  http::testing::LoopbackServer closed([](const auto&) { return std::string(); });
+  return closed.origin();
+}
+
+class RunTest : public ProjectTest {
+ protected:
+  void SetUp() override {
+    save("Ok", "GET", server.origin(), "/ok");
+    save("Missing", "GET", server.origin(), "/missing");
+    save("Boom", "POST", server.origin(), "/boom", "{}");
+    down_origin = unreachable_origin();
+    save("Down", "GET", down_origin, "/");
+    save("No scheme", "GET", "example.test", "/");
+  }
+
+  std::string down_origin;
+
+  Finished run(std::vector<std::string> args) {
+    args.insert(args.begin(), {"run", folder()});
+    return run_cli(args);
+  }
+};
+
+TEST_F(RunTest, PrintsALinePerRequestInFileOrderAndFailsTheRun) {
+  std::string requests_before = read_file(project / "requests.json");
+  std::string headers_before = read_file(project / "headers.json");
+  Finished finished = run({});
+  EXPECT_EQ(finished.exit_status, 1);
+  EXPECT_EQ(finished.err, "");  // no progress display when stderr is not a terminal
+
+  std::vector<std::string> lines;
+  std::istringstream out(finished.out);
+  for (std::string line; std::getline(out, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 6u) << finished.out;
+  EXPECT_TRUE(lines[0].starts_with("ok    200 OK  GET " + server.origin() + "/ok  ")) << lines[0];
+  EXPECT_TRUE(lines[0].ends_with("  23 B  Ok")) << lines[0];
+  EXPECT_TRUE(lines[1].starts_with("FAIL  404 Not Found  GET " + server.origin() + "/missing  ")) << lines[1];
+  EXPECT_TRUE(lines[2].starts_with("FAIL  500 Internal Server Error  POST ")) << lines[2];
+  EXPECT_TRUE(lines[3].starts_with("FAIL  HTTP request failed: error sending request for url (")) << lines[3];
+  EXPECT_TRUE(lines[3].ends_with("  -  Down")) << lines[3];
+  EXPECT_TRUE(lines[4].starts_with("FAIL  Domain must start with https:// or http://.  GET -  ")) << lines[4];
+  EXPECT_TRUE(lines[5].starts_with("5 requests: 1 passed, 4 failed (")) << lines[5];
+
+  // Only import-curl writes project files.
+  EXPECT_EQ(read_file(project / "requests.json"), requests_before);
+  EXPECT_EQ(read_file(project / "headers.json"), headers_before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(project.path()), {}), 2);
+}
+
+TEST_F(RunTest, FailOnDecidesWhichStatusesFail) {
+  struct Case {
+    std::vector<std::string> args;
+    int exit_status;
+  };
+  for (const Case& c : {Case{{"Ok"}, 0}, Case{{"Ok", "Missing"}, 1}, Case{{"--fail-on", "4xx", "Missing"}, 1},
+                        Case{{"--fail-on=5xx", "Missing"}, 0}, Case{{"--fail-on", "5xx", "Boom"}, 1},
+                        Case{{"Missing", "Boom", "--fail-on", "none"}, 0}, Case{{"--fail-on", "none", "Down"}, 1},
+                        Case{{"--fail-on", "none", "No scheme"}, 1}}) {
+    Finished finished = run(c.args);
+    EXPECT_EQ(finished.exit_status, c.exit_status) << ::testing::PrintToString(c.args) << "\n" << finished.out;
+  }
+}
+
+TEST_F(RunTest, ShowBodyPrintsItAsTheResponseViewDoes) {
+  Finished finished = run({"--show-body", "Ok", "Missing"});
+  EXPECT_NE(finished.out.find("  Ok\n{\n  \"a\": [\n    true,\n    null\n  ],\n  \"b\": 1\n}\nFAIL  404"),
+            std::string::npos)
+      << finished.out;
+  EXPECT_NE(finished.out.find("  Missing\nno such thing\n2 requests"), std::string::npos) << finished.out;
+}
+
+TEST_F(RunTest, BailStopsAtTheFirstFailureAndReportsTheRestSkipped) {
+  tarnwick::testing::TempFolder reports;
+  Finished finished = run({"--bail", "--report", "json", (reports / "r.json").string(), "Ok", "Missing", "Boom"});
+  EXPECT_EQ(finished.exit_status, 1);
+  EXPECT_EQ(server.requests().size(), 2u);
+  EXPECT_NE(finished.out.find("3 requests: 1 passed, 1 failed, 1 skipped after the first failure"), std::string::npos)
+      << finished.out;
+
+  auto report = nlohmann::json::parse(read_file(reports / "r.json"));
+  EXPECT_EQ(report["passed"], 1);
+  EXPECT_EQ(report["failed"], 1);
+  EXPECT_EQ(report["skipped"], 1);
+  ASSERT_EQ(report["requests"].size(), 3u);
+  EXPECT_EQ(report["requests"][0]["status"], 200);
+  EXPECT_EQ(report["requests"][0]["bodyBytes"], 23);
+  EXPECT_EQ(report["requests"][1]["outcome"], "failed");
+  EXPECT_EQ(report["requests"][1]["statusText"], "Not Found");
+  EXPECT_EQ(report["requests"][2]["outcome"], "skipped");
+  EXPECT_FALSE(report["requests"][2].contains("status"));
+}
+
+// Read back by Python's XML parser, as a CI server would read it.
+TEST_F(RunTest, JunitReportHoldsACasePerRequest) {
+  save("Odd <name> & \"quotes\"", "GET", server.origin(), "/ok");
+  tarnwick::testing::TempFolder reports;
+  std::string file = (reports / "junit.xml").string();
+  Finished finished = run({"--report", "junit", file});
+  ASSERT_EQ(finished.exit_status, 1) << finished.err;
+
+  const char* summarise = R"(
+import sys, xml.etree.ElementTree as ET
+suites = ET.parse(sys.argv[1]).getroot()
+suite = suites.find('testsuite')
+print(suites.tag, suite.get('name') == sys.argv[2], suite.get('tests'), suite.get('failures'), suite.get('errors'))
+for case in suite.findall('testcase'):
+    kinds = [child.tag for child in case if child.tag in ('failure', 'error', 'skipped')]
+    detail = case.find('failure') if case.find('failure') is not None else case.find('error')
+    print(case.get('name'), '|', ','.join(kinds) or 'passed', '|', detail.get('message') if detail is not None else '')
+)";
+  Finished parsed = run_program({"python3", "-c", summarise, file, project.path().filename().string()});
+  ASSERT_EQ(parsed.exit_status, 0) << parsed.err;
+  EXPECT_EQ(parsed.out,
+            "testsuites True 6 2 2\n"
+            "Ok | passed | \n"
+            "Missing | failure | 404 Not Found\n"
+            "Boom | failure | 500 Internal Server Error\n"
+            "Down | error | HTTP request failed: error sending request for url (" + down_origin + "/)\n"
+                "No scheme | error | Domain must start with https:// or http://.\n"
+                "Odd <name> & \"quotes\" | passed | \n");
+}
+
+TEST_F(RunTest, ProgressIsDrawnOnlyOnATerminalAndWipedBeforeEachLine) {
+  std::ostringstream out, err;
+  Console terminal{out, err, /*err_is_terminal=*/true, 40};
+  EXPECT_EQ(run_command({folder(), "Ok", "Missing"}, terminal), 1);
+  EXPECT_EQ(err.str(), "\r\x1B[K[1/2] Ok…\r\x1B[K\r\x1B[K[2/2] Missing…\r\x1B[K");
+
+  std::ostringstream one_out, one_err;
+  Console single{one_out, one_err, true, 40};
+  EXPECT_EQ(run_command({folder(), "Ok"}, single), 0);
+  EXPECT_EQ(one_err.str(), "");  // a single request needs no progress
+}
+
+TEST_F(RunTest, ProjectProblemsAndBadArgumentsExitWithTwo) {
+  tarnwick::testing::TempFolder empty;
+  write_file(empty / "damaged" / "requests.json", "[{\"id\": ");
+  write_file(empty / "bad-headers" / "requests.json",
+             R"([{"id": "r1", "name": "A", "method": "GET", "domain": "http://x", "endpoint": "", "body": ""}])");
+  write_file(empty / "bad-headers" / "headers.json", "{");
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  };
+  std::string damaged = (empty / "damaged").string();
+  for (const Case& c : {
+           Case{{"run", damaged}, damaged + "/requests.json: Saved requests file is invalid JSON: "},
+           Case{{"list", damaged}, damaged + "/requests.json: Saved requests file is invalid JSON: "},
+           Case{{"run", (empty / "nowhere").string()}, (empty / "nowhere").string() + ": no such folder"},
+           Case{{"run", empty.path().string()}, "not a Tarnwick project (there is no requests.json)"},
+           Case{{"run", folder(), "Nope"}, "No saved request named \"Nope\" in " + folder() + "/requests.json."},
+           Case{{"run", folder(), "--fail-on", "3xx"}, "--fail-on takes 4xx, 5xx or none, not \"3xx\"."},
+           Case{{"run", folder(), "--report", "xml", "f"}, "--report takes junit or json, not \"xml\"."},
+           Case{{"run", folder(), "--report", "junit"}, "--report junit needs a FILE."},
+           Case{{"run", folder(), "--bail=yes"}, "--bail takes no value."},
+           Case{{"run", folder(), "--parallel"}, "Unknown option --parallel for run."},
+           Case{{"run"}, "run takes a FOLDER"},
+           Case{{"export-curl", folder()}, "export-curl takes a FOLDER and a NAME."},
+           Case{{"list", folder(), "--json"}, "Unknown option --json for list."},
+           Case{{"frobnicate"}, "Unknown command frobnicate."},
+       }) {
+    Finished finished = run_cli(c.args);
+    EXPECT_EQ(finished.exit_status, 2) << ::testing::PrintToString(c.args);
+    EXPECT_NE(finished.err.find(c.says), std::string::npos) << finished.err;
+  }
+  std::string bad_headers = (empty / "bad-headers").string();
+  Finished finished = run_cli({"run", bad_headers});
+  EXPECT_EQ(finished.exit_status, 2);
+  EXPECT_NE(finished.err.find(bad_headers + "/headers.json: Saved request headers file is invalid JSON: "),
+            std::string::npos)
+      << finished.err;
+  EXPECT_TRUE(server.requests().empty());
+}
+
+}  // namespace
+}  // namespace tarnwick::cli::testing

@@ -1,0 +1,54 @@
+#include "tools/tarnwick-cli/curl_export.h"
+
+#include "host/http/exchange.h"
+#include "host/http/request_url.h"
+#include "tools/tarnwick-cli/shell_quote.h"
+
+namespace tarnwick::cli {
+namespace {
+
+// "Content-Type:" and "Expect:" only keep libcurl from adding a field for a body; without
+// a body they change nothing and would only clutter the line.
+bool is_body_field_removal(const std::string& line) {
+  return line == "Content-Type:" || line == "Expect:";
+}
+
+void append_option(std::string& line, const char* option, const std::string& value) {
+  line += ' ';
+  line += option;
+  line += ' ';
+  line += shell_quote(value);
+}
+
+}  // namespace
+
+Result<std::string> curl_command(const PreparedRequest& request) {
+  if (request.body && request.body->find('\0') != std::string::npos) {
+    return error("The body holds a NUL byte, which a command line cannot carry.");
+  }
+  // --globoff: [ ] { } in a URL are curl's patterns otherwise.
+  std::string line = "curl --globoff";
+  if (request.target.scheme() == "https") line += " --http1.1";  // curl would offer HTTP/2
+
+  // GET and HEAD never carry a body, every other method always does (an empty one too),
+  // and a body makes curl's method POST.
+  if (request.method == "HEAD") {
+    line += " --head";
+  } else if (request.method != "GET" && request.method != "POST") {
+    append_option(line, "--request", request.method);
+  }
+  for (const std::string& field : http::request_field_lines(request.headers)) {
+    if (!request.body && is_body_field_removal(field)) continue;
+    append_option(line, "--header", field);
+  }
+  if (request.body) {
+    // --data-binary reads a file for a value starting with @; --data-raw never does, and
+    // like --data-binary it sends a value given on the command line byte for byte.
+    append_option(line, request.body->starts_with('@') ? "--data-raw" : "--data-binary", *request.body);
+  }
+  // --url: the URL is the option's value, never read as an option itself.
+  append_option(line, "--url", http::wire_url(request.target));
+  return line;
+}
+
+}  // namespace tarnwick::cli

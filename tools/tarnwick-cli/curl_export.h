@@ -1,0 +1,15 @@
+#pragma once
+// One curl command line that sends what `run` sends: the same method, URL, field lines
+// and body bytes, every value quoted for a POSIX shell.
+
+#include <string>
+
+#include "common/result.h"
+#include "tools/tarnwick-cli/prepared_request.h"
+
+namespace tarnwick::cli {
+
+// Fails only for a body holding a NUL byte, which no command-line argument can carry.
+Result<std::string> curl_command(const PreparedRequest& request);
+
+}  // namespace tarnwick::cli

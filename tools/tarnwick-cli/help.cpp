@@ -1,0 +1,114 @@
+#include "tools/tarnwick-cli/help.h"
+
+#include "tools/tarnwick-cli/curl_import.h"
+
+namespace tarnwick::cli {
+
+std::string program_help() {
+  return R"(Usage: tarnwick-cli COMMAND [ARGUMENTS]
+
+Runs the saved requests of a Tarnwick project folder from a terminal or in CI, and moves
+requests in and out as curl command lines. Requests are sent exactly as the window's
+"Send request" sends them.
+
+Commands:
+  list FOLDER                 the saved requests: name, method, URL (or what is wrong)
+  run FOLDER [NAME...]        send saved requests and report on them
+  export-curl FOLDER NAME     print a curl command line that sends the request
+  import-curl FOLDER NAME     save a curl command line read from standard input
+
+Run 'tarnwick-cli COMMAND --help' for a command's options.
+
+Exit status: 0 when everything succeeded, 1 when something failed, 2 for wrong arguments
+or a folder that is not a Tarnwick project.
+)";
+}
+
+namespace {
+
+std::string list_help() {
+  return R"(Usage: tarnwick-cli list FOLDER
+
+Prints the saved requests of the project in FOLDER, one per line, in file order:
+name, method and the URL as it would be sent, separated by tabs. When the request could
+not be sent (a missing domain, a bad header row…), the error sending would give stands in
+place of the URL. Passwords in URLs are never shown.
+)";
+}
+
+std::string run_help() {
+  return R"(Usage: tarnwick-cli run [OPTIONS] FOLDER [NAME...]
+
+Sends the named saved requests of the project in FOLDER in the order given, or all of them
+in file order, one after the other, exactly as the window sends them. Prints one line per
+request: ok or FAIL, the status (or the error), method, URL, time, body size and name, and
+a summary at the end. On a terminal a progress line shows which request is in flight.
+
+Options:
+  --show-body           print each response body after its line, JSON pretty-printed
+  --fail-on 4xx|5xx|none
+                        which statuses fail the run: from 400 (the default), from 500,
+                        or none; a request that could not be sent always fails
+  --report junit FILE   write a JUnit XML report to FILE
+  --report json FILE    write a JSON report to FILE (both may be given)
+  --bail                stop at the first failure; later requests are reported skipped
+
+Exit status: 0 when nothing failed, 1 when something did, 2 for wrong arguments or a
+folder that is not a Tarnwick project (no requests.json, or a damaged one).
+)";
+}
+
+std::string export_help() {
+  return R"(Usage: tarnwick-cli export-curl FOLDER NAME
+
+Prints one curl command line that sends what 'run' sends for the saved request NAME: its
+method, URL, enabled header rows (with Tarnwick's accept and user-agent defaults) and its
+body byte for byte (--data-binary; every method but GET and HEAD carries one). Every value
+is quoted for a POSIX shell, so nothing in the request can change what the shell runs.
+Unlike 'run', the printed line does not follow redirects; add -L for that.
+)";
+}
+
+std::string import_help() {
+  return R"(Usage: tarnwick-cli import-curl FOLDER NAME < command.txt
+
+Reads one curl command line from standard input, as pasted from API documentation or a
+browser's "Copy as cURL" (lines joined with \, '...', "..." and $'...' quoting), and saves
+it as a new request NAME in the project in FOLDER. Nothing is run: the line is only read.
+
+The URL becomes the domain (scheme, host and port) and the endpoint (path and query).
+Understood:
+  -X, --request METHOD        the method (else POST with a body, GET without)
+  -H, --header 'Name: value'  a header row ('Name;' an empty value; 'Name:' a row that
+                              is switched off, as curl then sends no such field)
+  -d, --data, --data-raw, --data-binary, --data-ascii TEXT
+                              the body; several are joined with &
+  --data-urlencode TEXT       the same, URL-encoded as curl does
+  --json TEXT                 the body, with content-type and accept application/json
+  -G, --get                   the data goes into the query of a GET request instead
+  -I, --head                  a HEAD request
+  -u, --user USER:PASSWORD    an authorization row (Basic)
+  -A, --user-agent TEXT       a user-agent row
+  -e, --referer URL           a referer row
+  -b, --cookie 'NAME=VALUE'   a cookie row
+  --compressed                an accept-encoding row, saved switched off: Tarnwick shows
+                              responses as received, without decompressing them
+Accepted and ignored, as they change nothing that is sent:
+)" + ignored_curl_flags() +
+         R"(Any other flag is an error naming it, and nothing is saved. So is a body read from a file
+(@file), or a command line that would run something else ($(...), |, ;).
+The name must be new in the project; the request is saved the way the window saves it.
+)";
+}
+
+}  // namespace
+
+std::string command_help(std::string_view command) {
+  if (command == "list") return list_help();
+  if (command == "run") return run_help();
+  if (command == "export-curl") return export_help();
+  if (command == "import-curl") return import_help();
+  return "";
+}
+
+}  // namespace tarnwick::cli

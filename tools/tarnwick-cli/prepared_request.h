@@ -1,0 +1,28 @@
+#pragma once
+// What sending a saved request would put on the wire, worked out by the very checks and
+// builders that send it, without sending: `list` shows it, `export-curl` prints it.
+
+#include <optional>
+#include <string>
+
+#include "common/records/records.h"
+#include "common/result.h"
+#include "host/http/header_set.h"
+#include "host/http/send_request.h"
+#include "host/http/url/url.h"
+
+namespace tarnwick::cli {
+
+struct PreparedRequest {
+  std::string method;
+  url::Url target;
+  http::HeaderSet headers;          // the enabled rows, plus authorization from the URL
+  std::optional<std::string> body;  // none for GET and HEAD
+};
+
+// The first failure is the text sending would answer with ("Domain is required.").
+Result<PreparedRequest> prepare_request(const StoredRequest& stored);
+
+http::SendRequestArgs send_arguments(const StoredRequest& stored);
+
+}  // namespace tarnwick::cli

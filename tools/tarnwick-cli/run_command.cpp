@@ -1,0 +1,266 @@
+// tarnwick-cli run FOLDER [NAME...]: sends saved requests one after the other, a line per
+// request, reports for CI, and an exit status that says whether anything failed.
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+
+#include "common/json/pretty_body_fast.h"
+#include "host/http/request_url.h"
+#include "host/http/send_request.h"
+#include "host/storage/file_io.h"
+#include "host/storage/project_folder.h"
+#include "tools/tarnwick-cli/arguments.h"
+#include "tools/tarnwick-cli/commands.h"
+#include "tools/tarnwick-cli/help.h"
+#include "tools/tarnwick-cli/prepared_request.h"
+#include "tools/tarnwick-cli/project.h"
+#include "tools/tarnwick-cli/reports.h"
+#include "tools/tarnwick-cli/run_outcome.h"
+#include "tools/tarnwick-cli/terminal_text.h"
+
+namespace tarnwick::cli {
+namespace {
+
+struct RunOptions {
+  std::string folder;
+  std::vector<std::string> names;
+  bool show_body = false;
+  bool bail = false;
+  FailOn fail_on = FailOn::ClientErrors;
+  std::optional<std::string> junit_file;
+  std::optional<std::string> json_file;
+};
+
+// The options, or the exit status when the command is done already (--help, bad usage).
+struct ReadOptions {
+  RunOptions options;
+  std::optional<int> exit_status;
+};
+
+Result<FailOn> fail_on_from(const std::string& value) {
+  if (value == "4xx") return FailOn::ClientErrors;
+  if (value == "5xx") return FailOn::ServerErrors;
+  if (value == "none") return FailOn::Nothing;
+  return error("--fail-on takes 4xx, 5xx or none, not \"" + value + "\".");
+}
+
+Status read_report(Arguments& arguments, RunOptions& options) {
+  auto kind = arguments.value_of("--report");
+  if (!kind) return std::move(kind).take_error();
+  if (*kind != "junit" && *kind != "json") return error("--report takes junit or json, not \"" + *kind + "\".");
+  if (arguments.done()) return error("--report " + *kind + " needs a FILE.");
+  std::string file = arguments.next();
+  (*kind == "junit" ? options.junit_file : options.json_file) = file;
+  return ok_status();
+}
+
+Status read_option(const std::string& word, Arguments& arguments, RunOptions& options) {
+  if (word == "--fail-on") {
+    auto value = arguments.value_of(word);
+    if (!value) return std::move(value).take_error();
+    auto fail_on = fail_on_from(*value);
+    if (!fail_on) return std::move(fail_on).take_error();
+    options.fail_on = *fail_on;
+    return ok_status();
+  }
+  if (word == "--report") return read_report(arguments, options);
+  if (word != "--show-body" && word != "--bail") return error("Unknown option " + word + " for run.");
+  if (arguments.has_attached_value()) return error(word + " takes no value.");
+  (word == "--bail" ? options.bail : options.show_body) = true;
+  return ok_status();
+}
+
+ReadOptions read_options(std::vector<std::string> args, const Console& console) {
+  ReadOptions read;
+  Arguments arguments(std::move(args));
+  std::vector<std::string> positional;
+  while (!arguments.done()) {
+    std::string word = arguments.next();
+    if (word == "--" && arguments.options_ended()) continue;
+    if (!arguments.is_option(word)) {
+      positional.push_back(std::move(word));
+      continue;
+    }
+    if (word == "--help" || word == "-h") {
+      console.out << command_help("run");
+      read.exit_status = exit_ok;
+      return read;
+    }
+    if (Status option = read_option(word, arguments, read.options); !option) {
+      read.exit_status = usage_problem(console, "run", option.error());
+      return read;
+    }
+  }
+  if (positional.empty()) {
+    read.exit_status = usage_problem(console, "run", "run takes a FOLDER and, if wanted, the NAMEs to send.");
+    return read;
+  }
+  read.options.folder = positional.front();
+  read.options.names.assign(positional.begin() + 1, positional.end());
+  return read;
+}
+
+bool status_fails(std::uint16_t status, FailOn fail_on) {
+  switch (fail_on) {
+    case FailOn::ClientErrors: return status >= 400;
+    case FailOn::ServerErrors: return status >= 500;
+    case FailOn::Nothing: return false;
+  }
+  return true;
+}
+
+// The one-line display of what is in flight, drawn only on a terminal; every result line
+// first wipes it.
+class Progress {
+ public:
+  Progress(const Console& console, std::size_t total)
+      : console_(console), total_(total), shown_(console.err_is_terminal && total > 1) {}
+
+  void sending(std::size_t index, const std::string& name) {
+    if (!shown_) return;
+    std::string text = "[" + std::to_string(index + 1) + "/" + std::to_string(total_) + "] " + one_line(name) + "…";
+    console_.err << "\r\x1B[K" << fit(text) << std::flush;
+  }
+
+  void clear() {
+    if (shown_) console_.err << "\r\x1B[K" << std::flush;
+  }
+
+ private:
+  // A line longer than the terminal would wrap, and "\r" could then no longer wipe it.
+  std::string fit(std::string text) const {
+    std::size_t columns = console_.terminal_columns > 1 ? static_cast<std::size_t>(console_.terminal_columns - 1) : 79;
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+      if (++characters > columns) {
+        text.resize(i);
+        break;
+      }
+    }
+    return text;
+  }
+
+  const Console& console_;
+  std::size_t total_;
+  bool shown_;
+};
+
+RunOutcome send_one(const StoredRequest& stored, FailOn fail_on, std::string* body) {
+  RunOutcome outcome;
+  outcome.name = stored.request.name;
+  outcome.method = stored.request.method;
+  if (auto prepared = prepare_request(stored); prepared) outcome.url = http::display_url(prepared->target);
+
+  auto started = std::chrono::steady_clock::now();
+  auto response = http::send_request(send_arguments(stored));
+  outcome.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  if (!response) {
+    outcome.kind = RunOutcome::Kind::FailedCall;
+    outcome.error = response.error();
+    return outcome;
+  }
+  outcome.status = response->status;
+  outcome.status_text = response->status_text;
+  outcome.body_bytes = response->body.size();
+  outcome.kind = status_fails(response->status, fail_on) ? RunOutcome::Kind::FailedStatus : RunOutcome::Kind::Passed;
+  if (body != nullptr) *body = std::move(response->body);
+  return outcome;
+}
+
+void print_outcome(const Console& console, const RunOutcome& outcome) {
+  std::string result = outcome.kind == RunOutcome::Kind::FailedCall
+                           ? outcome.error
+                           : std::to_string(outcome.status) + " " + outcome.status_text;
+  std::string size = outcome.kind == RunOutcome::Kind::FailedCall ? "-" : byte_size(outcome.body_bytes);
+  console.out << (outcome.failed() ? "FAIL  " : "ok    ") << one_line(result) << "  " << one_line(outcome.method) << ' '
+              << (outcome.url.empty() ? "-" : one_line(outcome.url)) << "  " << milliseconds(outcome.milliseconds)
+              << "  " << size << "  " << one_line(outcome.name) << '\n';
+}
+
+void print_body(const Console& console, const std::string& body) {
+  // The same printer as the window's response view, and the body as received otherwise.
+  std::optional<std::string> pretty = json::pretty_body_fast(body);
+  const std::string& shown = pretty ? *pretty : body;
+  console.out << shown;
+  if (!shown.empty() && shown.back() != '\n') console.out << '\n';
+}
+
+std::string summary(const RunTotals& totals, std::size_t count) {
+  std::string text = std::to_string(count) + (count == 1 ? " request: " : " requests: ") +
+                     std::to_string(totals.passed) + " passed, " + std::to_string(totals.failed) + " failed";
+  if (totals.skipped > 0) text += ", " + std::to_string(totals.skipped) + " skipped after the first failure";
+  return text + " (" + milliseconds(totals.milliseconds) + ")";
+}
+
+// Reports are not project files; they are still written whole, so a CI server never reads
+// half of one.
+bool write_reports(const Console& console, const RunOptions& options, const std::vector<RunOutcome>& outcomes,
+                   const RunTotals& totals) {
+  bool written = true;
+  auto write = [&](const std::optional<std::string>& file, const std::string& content) {
+    if (!file) return;
+    if (Status saved = storage::write_file_atomically(*file, content); !saved) {
+      report_problem(console, *file + ": Could not write the report: " + saved.error(), exit_failed);
+      written = false;
+    }
+  };
+  if (options.junit_file) {
+    write(options.junit_file, junit_report(storage::project_display_name(options.folder), outcomes, totals));
+  }
+  if (options.json_file) write(options.json_file, json_report(options.folder, outcomes, totals));
+  return written;
+}
+
+}  // namespace
+
+int run_command(std::vector<std::string> args, const Console& console) {
+  ReadOptions read = read_options(std::move(args), console);
+  if (read.exit_status) return *read.exit_status;
+  const RunOptions& options = read.options;
+
+  auto requests = load_project(options.folder);
+  if (!requests) return report_problem(console, requests.error(), exit_usage);
+  std::vector<const StoredRequest*> chosen;
+  for (const std::string& name : options.names) {
+    const StoredRequest* found = find_request(*requests, name);
+    if (found == nullptr) return report_problem(console, unknown_request(options.folder, name), exit_usage);
+    chosen.push_back(found);
+  }
+  if (options.names.empty()) {
+    for (const StoredRequest& stored : *requests) chosen.push_back(&stored);
+  }
+
+  std::vector<RunOutcome> outcomes;
+  RunTotals totals;
+  Progress progress(console, chosen.size());
+  auto started = std::chrono::steady_clock::now();
+  for (std::size_t i = 0; i < chosen.size(); ++i) {
+    if (options.bail && totals.failed > 0) {
+      RunOutcome skipped;
+      skipped.name = chosen[i]->request.name;
+      skipped.method = chosen[i]->request.method;
+      outcomes.push_back(std::move(skipped));
+      ++totals.skipped;
+      continue;
+    }
+    progress.sending(i, chosen[i]->request.name);
+    std::string body;
+    RunOutcome outcome = send_one(*chosen[i], options.fail_on, options.show_body ? &body : nullptr);
+    progress.clear();
+    print_outcome(console, outcome);
+    if (options.show_body && outcome.kind != RunOutcome::Kind::FailedCall) print_body(console, body);
+    console.out.flush();
+    ++(outcome.failed() ? totals.failed : totals.passed);
+    outcomes.push_back(std::move(outcome));
+  }
+  totals.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  console.out << summary(totals, chosen.size()) << '\n';
+
+  bool reports_written = write_reports(console, options, outcomes, totals);
+  return totals.failed > 0 || !reports_written ? exit_failed : exit_ok;
+}
+
+}  // namespace tarnwick::cli
