@@ -26,8 +26,9 @@ Result<std::string> curl_command(const PreparedRequest& request) {
   if (request.body && request.body->find('\0') != std::string::npos) {
     return error("The body holds a NUL byte, which a command line cannot carry.");
   }
+  // --disable (first, or curl ignores it): a ~/.curlrc must not add to the request.
   // --globoff: [ ] { } in a URL are curl's patterns otherwise.
-  std::string line = "curl --globoff";
+  std::string line = "curl --disable --globoff";
   if (request.target.scheme() == "https") line += " --http1.1";  // curl would offer HTTP/2
 
   // GET and HEAD never carry a body, every other method always does (an empty one too),

@@ -56,6 +56,7 @@ constexpr Flag flags[] = {
     {'b', "cookie", true, Action::Cookie},
     {0, "compressed", false, Action::Compressed},
     // Output, progress, retries, time limits and TLS checks: nothing about the request.
+    {'q', "disable", false, Action::Ignored},  // ~/.curlrc is never read here anyway
     {'s', "silent", false, Action::Ignored},
     {'S', "show-error", false, Action::Ignored},
     {'v', "verbose", false, Action::Ignored},

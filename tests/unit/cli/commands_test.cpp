@@ -33,9 +33,14 @@ TEST_F(CommandsTest, ExportCurlQuotesEveryValueAndRefusesWhatALineCannotCarry) {
   save("Invalid", "GET", "ftp://x", "/");
 
   Finished post = run_cli({"export-curl", folder(), "Post"});
-  EXPECT_EQ(post.out, "curl --globoff --header 'x-t: v' --header 'accept: */*' --header 'user-agent: tarnwick' "
+  EXPECT_EQ(post.out, "curl --disable --globoff --header 'x-t: v' --header 'accept: */*' --header 'user-agent: tarnwick' "
                       "--header 'Content-Type:' --header 'Expect:' --data-binary 'it'\\''s' --url '" +
                           server.origin() + "/a'\n");
+  // What export-curl prints, import-curl reads back into a request that exports the same.
+  Finished copied = run_cli({"import-curl", folder(), "Post copy"}, post.out);
+  ASSERT_EQ(copied.exit_status, 0) << copied.err;
+  EXPECT_EQ(run_cli({"export-curl", folder(), "Post copy"}).out, post.out);
+
   struct Case {
     const char* name;
     int exit_status;
