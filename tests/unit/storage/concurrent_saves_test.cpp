@@ -3,21 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
+#include <thread>
 #include <set>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "common/json/parse.h"
 #include "common/records/read.h"
 #include "host/storage/registry.h"
 #include "host/storage/request_store.h"
+#include "child_process.h"
 #include "temp_folder.h"
 #include "test_app.h"
 
 namespace tarnwick::storage {
 namespace {
 
+using testing::ChildProcess;
 using testing::read_file;
 using testing::TempFolder;
 using testing::TestApp;
@@ -25,17 +29,11 @@ using testing::TestApp;
 // Runs `work(process)` in two child processes at once; each exits 0 when all its work
 // answered ok.
 void in_two_processes(const std::function<bool(int)>& work) {
-  pid_t children[2];
-  for (int process = 0; process < 2; ++process) {
-    children[process] = ::fork();
-    ASSERT_GE(children[process], 0);
-    if (children[process] == 0) ::_exit(work(process) ? 0 : 1);
-  }
-  for (pid_t child : children) {
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed or the child died: " << status;
-  }
+  ChildProcess first([&](int) { return work(0) ? 0 : 1; });
+  ChildProcess second([&](int) { return work(1) ? 0 : 1; });
+  ASSERT_TRUE(first.started() && second.started());
+  EXPECT_TRUE(first.succeeded()) << "a save failed or the child died";
+  EXPECT_TRUE(second.succeeded()) << "a save failed or the child died";
 }
 
 TEST(ConcurrentSaves, TwoProcessesSavingIntoOneProjectKeepEverything) {
@@ -68,6 +66,21 @@ TEST(ConcurrentSaves, TwoProcessesSavingIntoOneProjectKeepEverything) {
     ASSERT_NE(rows, headers->end()) << request.name << " lost its rows";
     EXPECT_EQ(rows->second, (std::vector<RequestHeader>{{"X-Name", request.name, true}}));
   }
+}
+
+TEST(ConcurrentSaves, SaveWaitsWhileAnotherHoldsTheProjectLock) {
+  TempFolder project;
+  int folder = ::open(project.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+  Result<StoredRequest> saved = error("not run");
+  std::thread saver([&] { saved = save_request({project.path().string(), {{"", "n", "GET", "", "", ""}, {}}}); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(std::filesystem::exists(project / "headers.json")) << "saved while the folder was locked";
+  ::close(folder);
+  saver.join();
+  EXPECT_TRUE(saved) << saved.error();
+  EXPECT_TRUE(std::filesystem::exists(project / "requests.json"));
 }
 
 TEST(ConcurrentSaves, TwoProcessesAddingProjectsKeepEverything) {

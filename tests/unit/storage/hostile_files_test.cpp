@@ -9,20 +9,22 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "host/storage/file_io.h"
 #include "host/storage/registry.h"
 #include "host/storage/request_store.h"
+#include "child_process.h"
 #include "temp_folder.h"
 #include "test_app.h"
 
 namespace tarnwick::storage {
 namespace {
 
+using testing::ChildProcess;
 using testing::TempFolder;
 using testing::TestApp;
+using testing::write_all;
 using testing::write_file;
 
 namespace fs = std::filesystem;
@@ -150,30 +152,18 @@ TEST(HostileFiles, RunningOutOfMemoryIsTheCommandsError) {
     SCOPED_TRACE(test.name);
     TempFolder project;
     write_file(project / "requests.json", test.content);
-    int pipe_fds[2];
-    ASSERT_EQ(::pipe(pipe_fds), 0);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(pipe_fds[0]);
+    ChildProcess child([&](int report) {
       std::ifstream statm("/proc/self/statm");
       std::size_t pages = 0;
       statm >> pages;
       rlimit limit{};
       limit.rlim_cur = limit.rlim_max = pages * ::sysconf(_SC_PAGESIZE) + test.headroom;
       ::setrlimit(RLIMIT_AS, &limit);
-      std::string text = error_of(load_request_list(project.path().string()));
-      ssize_t written = ::write(pipe_fds[1], text.data(), text.size());
-      ::_exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
-    }
-    ::close(pipe_fds[1]);
-    std::string answer;
-    char buffer[256];
-    for (ssize_t got; (got = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, got);
-    ::close(pipe_fds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child died: status " << status;
+      return write_all(report, error_of(load_request_list(project.path().string()))) ? 0 : 1;
+    });
+    ASSERT_TRUE(child.started());
+    std::string answer = child.read_to_end();
+    EXPECT_TRUE(child.succeeded()) << "the child died";
     EXPECT_EQ(answer, "Could not read saved requests: Cannot allocate memory (os error 12)");
   }
 }

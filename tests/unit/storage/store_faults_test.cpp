@@ -14,13 +14,16 @@
 #include "common/json/parse.h"
 #include "common/records/read.h"
 #include "host/storage/request_store.h"
+#include "child_process.h"
 #include "temp_folder.h"
 
 namespace tarnwick::storage {
 namespace {
 
+using testing::ChildProcess;
 using testing::read_file;
 using testing::TempFolder;
+using testing::write_all;
 using testing::write_file;
 
 // Makes writes beyond `bytes` fail with EFBIG, like a disk that fills up, while in scope.
@@ -113,35 +116,21 @@ TEST(StoreFaults, KilledMidSaveLosesNothing) {
   std::set<std::string> confirmed;
 
   for (int round = 0; round < 12; ++round) {
-    int pipe_fds[2];
-    ASSERT_EQ(::pipe(pipe_fds), 0);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(pipe_fds[0]);
+    ChildProcess child([&](int report) {
       for (int i = 0;; ++i) {
         std::string name = "round " + std::to_string(round) + " save " + std::to_string(i);
         auto saved = save_request({path, {{"", name, "GET", "", "", std::string(2000, 'b')}, {{"k", name, true}}}});
-        if (!saved) ::_exit(3);
-        std::string line = saved->request.id + "\n";
-        if (::write(pipe_fds[1], line.data(), line.size()) < 0) ::_exit(4);
+        if (!saved) return 3;
+        if (!write_all(report, saved->request.id + "\n")) return 4;
       }
-    }
-    ::close(pipe_fds[1]);
+    });
+    ASSERT_TRUE(child.started());
     // Kill at a random moment after the first save of the round went through, so that
     // every round dies somewhere inside a save however loaded the machine is.
-    std::string reported;
-    char buffer[4096];
-    while (reported.find('\n') == std::string::npos) {
-      ssize_t got = ::read(pipe_fds[0], buffer, sizeof buffer);
-      if (got <= 0) break;
-      reported.append(buffer, static_cast<std::size_t>(got));
-    }
+    std::string reported = child.read_until('\n');
     ::usleep(std::uniform_int_distribution<useconds_t>(0, 30000)(random));
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-    for (ssize_t got; (got = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) reported.append(buffer, static_cast<std::size_t>(got));
-    ::close(pipe_fds[0]);
+    child.kill();
+    reported += child.read_to_end();
     for (std::size_t start = 0, end; (end = reported.find('\n', start)) != std::string::npos; start = end + 1) {
       confirmed.insert(reported.substr(start, end - start));
     }
