@@ -16,4 +16,4 @@ for i in $(seq -w 1 100); do
   echo "curl '$origin/small?request=$i'" | "$cli" import-curl "$work/project" "Request $i" >/dev/null
 done
 
-python3 "$here/compare.py" "$cli" "$work/project" "$origin" "$rounds"
+python3 "$here/compare.py" "$build/bench/cli/peak_rss" "$cli" "$work/project" "$origin" "$rounds"
