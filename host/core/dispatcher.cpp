@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -128,21 +129,55 @@ const Command* find_command(std::string_view name) {
   return nullptr;
 }
 
+// Running out of memory anywhere in a command (a huge body, its JSON text) ends that
+// command with an error instead of ending the program.
+Answer run_guarded(const Command& command, AppHandle& app, const json::Value& args) {
+  try {
+    return command.body(app, Arguments(command.name, args));
+  } catch (const std::bad_alloc&) {
+    return error(out_of_memory(command.name));
+  }
+}
+
 }  // namespace
 
 bool Dispatcher::dispatch(std::string_view name, json::Value args, Reply reply) {
   const Command* command = find_command(name);
   if (command == nullptr) return false;
   if (command->run == Run::Sync) {
-    reply(command->body(app_, Arguments(command->name, args)));
+    reply(run_guarded(*command, app_, args));
     return true;
   }
   // The task owns its arguments and reply; nothing is read before it runs.
-  auto owned_args = std::make_shared<json::Value>(std::move(args));
-  tasks_.spawn([command, owned_args, reply = std::move(reply), &app = app_] {
-    reply(command->body(app, Arguments(command->name, *owned_args)));
+  // The reply is shared so that it is still here to answer with when the task cannot start.
+  std::shared_ptr<json::Value> owned_args;
+  std::shared_ptr<Reply> shared_reply;
+  try {
+    owned_args = std::make_shared<json::Value>(std::move(args));
+    shared_reply = std::make_shared<Reply>(std::move(reply));
+  } catch (const std::bad_alloc&) {
+    reply(error(out_of_memory(command->name)));
+    return true;
+  }
+  const bool started = tasks_.spawn([command, owned_args, shared_reply, &app = app_] {
+    (*shared_reply)(run_guarded(*command, app, *owned_args));
   });
+  if (!started) (*shared_reply)(error(too_many_tasks(command->name)));
   return true;
+}
+
+std::string out_of_memory(std::string_view command) {
+  std::string text = "Not enough memory to finish ";
+  text.append(command);
+  text += '.';
+  return text;
+}
+
+std::string too_many_tasks(std::string_view command) {
+  std::string text = "Could not start ";
+  text.append(command);
+  text += ": too many sends and folder choosers are still running. Wait for one to finish and try again.";
+  return text;
 }
 
 std::string command_not_found(std::string_view command) {

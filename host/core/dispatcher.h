@@ -35,4 +35,10 @@ class Dispatcher {
 // "Command {name} not found", the channel owner's answer to an unrecognised name.
 std::string command_not_found(std::string_view command);
 
+// The answer of a command that ran out of memory.
+std::string out_of_memory(std::string_view command);
+
+// The answer of a task command that could not start because too many are running.
+std::string too_many_tasks(std::string_view command);
+
 }  // namespace tarnwick

@@ -4,6 +4,7 @@
 
 #include "host/http/body_buffer.h"
 #include "host/http/client_error.h"
+#include "host/http/connect_timeout.h"
 #include "host/http/curl_handle.h"
 #include "host/http/http_token.h"
 
@@ -133,6 +134,7 @@ bool configure(const EasyHandle& handle, const WireRequest& request, const Strin
   return set(handle, CURLOPT_URL, request.url.c_str()) &&
          set(handle, CURLOPT_PROTOCOLS_STR, "http,https") &&
          set(handle, CURLOPT_NOSIGNAL, 1L) &&
+         set(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(current_connect_timeout().count())) &&
          set(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)) &&
          set(handle, CURLOPT_FOLLOWLOCATION, 0L) &&
          // The path is already normalised by our URL parser; libcurl must not do it again.

@@ -8,6 +8,7 @@
 #include "host/http/method.h"
 #include "host/http/reason_phrase.h"
 #include "host/http/redirect_chain.h"
+#include "host/http/request_head_size.h"
 #include "host/http/request_url.h"
 #include "host/http/response_decoding.h"
 
@@ -20,6 +21,9 @@ Result<HttpResponse> send_request(const SendRequestArgs& args) {
   if (!target) return std::move(target).take_error();
   auto headers = build_header_set(args.headers);
   if (!headers) return std::move(headers).take_error();
+  if (Status size = check_request_head_size(args.method, wire_url(*target), *headers); !size) {
+    return std::move(size).take_error();
+  }
 
   // A fresh client per call: no connection, cookie or credential outlives it.
   auto client = EasyHandle::open();

@@ -15,8 +15,6 @@
 namespace tarnwick::shell {
 namespace {
 
-constexpr unsigned worker_threads = 4;
-
 Error no_display() {
   if (g_getenv("DISPLAY") == nullptr && g_getenv("WAYLAND_DISPLAY") == nullptr) {
     return error("cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set");
@@ -42,7 +40,7 @@ struct Running {
     channel.attach(window.web_view());
   }
 
-  WorkerPool workers{worker_threads};
+  TaskThreads workers;
   LinuxAppHandle app;
   Dispatcher dispatcher;
   CommandChannel channel;

@@ -1,5 +1,5 @@
 #pragma once
-// Starting the application: the window, its page, the command channel and the worker pool.
+// Starting the application: the window, its page, the command channel and the task threads.
 
 #include "common/result.h"
 #include "host/shell/shell_hooks.h"

@@ -127,7 +127,7 @@ class ChannelTest : public ::testing::Test {
   }
 
   fs::path config_;
-  WorkerPool workers_{2};
+  TaskThreads workers_;
   CountingApp app_;
   Dispatcher dispatcher_;
   CommandChannel channel_;

@@ -1,7 +1,7 @@
 #pragma once
 // The page's command function over HTTP, backed by the real dispatcher: the same commands,
 // results and error texts as in the app. File commands run one at a time, as they do on
-// the window's thread; send_request and pick_project_folder run on the worker pool.
+// the window's thread; send_request and pick_project_folder run on task threads.
 //
 // For tests it can also script what the host answers: a fixed result or error text for
 // the next call of a command (cases the real host cannot produce), or holding the next

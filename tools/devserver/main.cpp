@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
   DevApp app;
-  tarnwick::WorkerPool workers(4);
+  tarnwick::TaskThreads workers;
   CommandChannel channel(app, workers);
   httplib::Server server;
   // Without it small answers wait on delayed acknowledgements (tens of milliseconds each).

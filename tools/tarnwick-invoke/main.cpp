@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   if (command == "send_request") return tarnwick::invoke::run_send_request(*args, std::cout);
 
   CommandLineApp app;
-  tarnwick::WorkerPool workers(1);
+  tarnwick::TaskThreads workers;
   tarnwick::Dispatcher dispatcher(app, workers);
   std::promise<tarnwick::Answer> answered;
   auto answer = answered.get_future();

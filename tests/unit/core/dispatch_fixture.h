@@ -62,7 +62,7 @@ class DispatchFixture : public ::testing::Test {
  protected:
   TempFolder temp;
   ScriptedApp app{temp / "config"};
-  WorkerPool workers{2};
+  TaskThreads workers;
   Dispatcher dispatcher{app, workers};
 
   // Dispatches and waits for the answer: "ok <json>", "error <text>", or "declined" when the

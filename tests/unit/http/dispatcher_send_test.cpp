@@ -2,18 +2,23 @@
 // up the file commands, which answer at once meanwhile.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "common/json/parse.h"
 #include "host/core/dispatcher.h"
 #include "host/core/task_runner.h"
+#include "host/http/connect_timeout.h"
 #include "loopback_server.h"
 #include "send_fixture.h"
 
@@ -93,7 +98,7 @@ TEST_F(DispatcherSendTest, SlowSendDoesNotHoldUpFileCommands) {
   }};
   TempFolder folder;
   TestApp app(folder.path() / "config");
-  WorkerPool workers(2);
+  TaskThreads workers;
   Dispatcher dispatcher(app, workers);
   OpenOnExit open_on_exit{gate};  // destroyed before the workers, which wait for the send
 
@@ -123,10 +128,173 @@ TEST_F(DispatcherSendTest, SlowSendDoesNotHoldUpFileCommands) {
                                 R"(/slow","headers":[{"name":"content-length","value":"11"}],"body":"slow answer"})");
 }
 
+std::string send_args(const std::string& origin, const std::string& endpoint = "/") {
+  return R"({"method":"GET","domain":")" + origin + R"(","endpoint":")" + endpoint +
+         R"(","body":"","headers":[]})";
+}
+
+// Dispatches and hands back the future of its answer.
+std::future<Answer> dispatch_async(Dispatcher& dispatcher, const std::string& command, const std::string& args) {
+  auto answered = std::make_shared<std::promise<Answer>>();
+  std::future<Answer> answer = answered->get_future();
+  EXPECT_TRUE(dispatcher.dispatch(command, arguments(args),
+                                  [answered](Answer result) { answered->set_value(std::move(result)); }));
+  return answer;
+}
+
+bool pending(std::future<Answer>& answer) {
+  return answer.wait_for(std::chrono::seconds(0)) == std::future_status::timeout;
+}
+
+TEST_F(DispatcherSendTest, SilentServersHoldUpNoOtherSendOrChooser) {
+  LoopbackServer healthy{[](const ReceivedRequest&) { return http_response(200, "at once"); }};
+  TempFolder folder;
+  TestApp app(folder.path() / "config");
+  TaskThreads workers;
+  Dispatcher dispatcher(app, workers);
+  SilentListener silent;  // closed before the workers are waited for
+
+  std::vector<std::future<Answer>> stuck;
+  for (int i = 0; i < 6; ++i) stuck.push_back(dispatch_async(dispatcher, "send_request", send_args(silent.origin())));
+
+  std::future<Answer> quick = dispatch_async(dispatcher, "send_request", send_args(healthy.origin()));
+  ASSERT_EQ(quick.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  Answer answer = quick.get();
+  ASSERT_TRUE(answer.ok()) << answer.error();
+  EXPECT_TRUE(answer->ends_with(R"("body":"at once"})")) << *answer;
+
+  std::future<Answer> chooser = dispatch_async(dispatcher, "pick_project_folder", "{}");
+  ASSERT_EQ(chooser.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  EXPECT_EQ(chooser.get().value(), "null");
+
+  for (auto& send : stuck) {
+    if (!pending(send)) {
+      Answer early = send.get();
+      ADD_FAILURE() << "answered early: " << (early.ok() ? early.value() : early.error());
+    }
+  }
+  // A server that goes away ends its sends with the usual failure.
+  silent.close();
+  for (auto& send : stuck) {
+    ASSERT_EQ(send.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    Answer failed = send.get();
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error(), "HTTP request failed: error sending request for url (" + silent.origin() + "/)");
+  }
+}
+
+TEST_F(DispatcherSendTest, TasksBeyondTheLimitAreRefusedAtOnce) {
+  TempFolder folder;
+  TestApp app(folder.path() / "config");
+  TaskThreads workers(2);
+  Dispatcher dispatcher(app, workers);
+  SilentListener silent;
+
+  std::future<Answer> first = dispatch_async(dispatcher, "send_request", send_args(silent.origin()));
+  std::future<Answer> second = dispatch_async(dispatcher, "send_request", send_args(silent.origin()));
+  std::future<Answer> refused = dispatch_async(dispatcher, "pick_project_folder", "{}");
+  ASSERT_EQ(refused.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+  EXPECT_EQ(refused.get().error(), too_many_tasks("pick_project_folder"));
+  EXPECT_TRUE(pending(first));
+  EXPECT_TRUE(pending(second));
+
+  silent.close();
+  first.wait();
+  second.wait();
+  // Room again once they have ended.
+  std::future<Answer> later = dispatch_async(dispatcher, "pick_project_folder", "{}");
+  ASSERT_EQ(later.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  EXPECT_EQ(later.get().value(), "null");
+}
+
+// Restores the product's limit when a test that shortened it ends.
+struct ShortConnectTimeout {
+  explicit ShortConnectTimeout(std::chrono::milliseconds limit) { set_connect_timeout_for_tests(limit); }
+  ~ShortConnectTimeout() { set_connect_timeout_for_tests(connect_timeout); }
+};
+
+TEST_F(DispatcherSendTest, ConnectionThatIsNeverEstablishedTimesOut) {
+  EXPECT_EQ(connect_timeout, std::chrono::seconds(30));
+  ShortConnectTimeout short_limit(std::chrono::milliseconds(300));
+  TempFolder folder;
+  TestApp app(folder.path() / "config");
+  TaskThreads workers;
+  Dispatcher dispatcher(app, workers);
+  SilentListener unreachable(0);
+  unreachable.fill_accept_queue();
+
+  std::future<Answer> send = dispatch_async(dispatcher, "send_request", send_args(unreachable.origin(), "/x"));
+  ASSERT_EQ(send.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  Answer answer = send.get();
+  ASSERT_FALSE(answer.ok());
+  EXPECT_EQ(answer.error(), "HTTP request failed: error sending request for url (" + unreachable.origin() + "/x)");
+}
+
+TEST_F(DispatcherSendTest, SlowAnswerAfterConnectingIsNotCutOff) {
+  ShortConnectTimeout short_limit(std::chrono::milliseconds(200));
+  LoopbackServer slow{[](const ReceivedRequest&) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    return http_response(200, "late");
+  }};
+  TempFolder folder;
+  TestApp app(folder.path() / "config");
+  TaskThreads workers;
+  Dispatcher dispatcher(app, workers);
+  Answer answer = dispatch_async(dispatcher, "send_request", send_args(slow.origin())).get();
+  ASSERT_TRUE(answer.ok()) << answer.error();
+  EXPECT_TRUE(answer->ends_with(R"("body":"late"})")) << *answer;
+}
+
+// The process's address space as /proc reports it now.
+std::size_t address_space_bytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("VmSize:")) return std::stoull(line.substr(7)) * 1024;
+  }
+  return 0;
+}
+
+// Caps the process's address space for as long as it lives.
+class AddressSpaceLimit {
+ public:
+  explicit AddressSpaceLimit(std::size_t bytes) {
+    ::getrlimit(RLIMIT_AS, &saved_);
+    rlimit limited = saved_;
+    limited.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_AS, &limited);
+  }
+  ~AddressSpaceLimit() { ::setrlimit(RLIMIT_AS, &saved_); }
+
+ private:
+  rlimit saved_{};
+};
+
+TEST_F(DispatcherSendTest, RunningOutOfMemoryIsTheCommandsErrorNotAnAbort) {
+  // 40 MiB of control bytes is 240 MiB of JSON text: the body fits, its answer does not.
+  constexpr std::size_t body_bytes = std::size_t{40} << 20;
+  const std::string response = http_response(200, std::string(body_bytes, '\x01'));
+  LoopbackServer server{[&response](const ReceivedRequest&) { return response; }};
+  TempFolder folder;
+  TestApp app(folder.path() / "config");
+  TaskThreads workers;
+  Dispatcher dispatcher(app, workers);
+  std::future<Answer> sent;
+  {
+    // Room for the server's copy, the body and a fresh thread's malloc arena, not for the text.
+    AddressSpaceLimit limit(address_space_bytes() + 2 * body_bytes + (std::size_t{200} << 20));
+    sent = dispatch_async(dispatcher, "send_request", send_args(server.origin()));
+    ASSERT_EQ(sent.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  }
+  Answer answer = sent.get();
+  ASSERT_FALSE(answer.ok());
+  EXPECT_EQ(answer.error(), "Not enough memory to finish send_request.");
+}
+
 TEST_F(DispatcherSendTest, FailureTextComesBackAsTheAnswer) {
   TempFolder folder;
   TestApp app(folder.path() / "config");
-  WorkerPool workers(1);
+  TaskThreads workers;
   Dispatcher dispatcher(app, workers);
   std::promise<Answer> send_answer;
   ASSERT_TRUE(dispatcher.dispatch(

@@ -35,7 +35,7 @@ class NoFilesApp final : public AppHandle {
 class InvokeSendTest : public SendTest {
  protected:
   NoFilesApp app;
-  WorkerPool workers{1};
+  TaskThreads workers;
   Dispatcher dispatcher{app, workers};
 
   // The line the dispatcher's answer becomes, and the line tarnwick-invoke writes.

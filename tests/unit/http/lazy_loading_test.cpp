@@ -62,7 +62,7 @@ TEST(LazyLoading, CommandsThatNeverSendLoadNeitherLibcurlNorIcu) {
   ASSERT_FALSE(is_loaded(kIcu));
   ::tarnwick::testing::TempFolder temp;
   TestApp app(temp / "config");
-  WorkerPool workers(1);
+  TaskThreads workers;
   Dispatcher dispatcher(app, workers);
 
   EXPECT_EQ(call(dispatcher, "load_project_list", "{}"), "ok []");

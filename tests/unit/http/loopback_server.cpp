@@ -70,7 +70,48 @@ std::optional<ReceivedRequest> read_request(int connection) {
   return request;
 }
 
+// A socket listening on 127.0.0.1 at a port of the system's choosing.
+int listen_on_loopback(int backlog, std::uint16_t& port) {
+  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  socklen_t size = sizeof address;
+  if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(listener, backlog) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+    throw std::runtime_error(std::string("loopback server: ") + std::strerror(errno));
+  }
+  port = ntohs(address.sin_port);
+  return listener;
+}
+
 }  // namespace
+
+SilentListener::SilentListener(int backlog) { listener_ = listen_on_loopback(backlog, port_); }
+
+std::string SilentListener::origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+void SilentListener::fill_accept_queue() {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port_);
+  // Linux keeps backlog + 1 connections waiting; a few more make sure the queue is full.
+  for (int i = 0; i < 4; ++i) {
+    int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    fillers_.push_back(filler);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+void SilentListener::close() {
+  for (int filler : fillers_) ::close(filler);
+  fillers_.clear();
+  if (listener_ >= 0) ::close(listener_);
+  listener_ = -1;
+}
 
 std::optional<std::string> ReceivedRequest::field(std::string_view name) const {
   std::optional<std::string> found;
@@ -89,17 +130,7 @@ std::vector<std::string> ReceivedRequest::field_names() const {
 }
 
 LoopbackServer::LoopbackServer(Handler handler) : handler_(std::move(handler)) {
-  listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  socklen_t size = sizeof address;
-  if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(listener_, 64) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-    throw std::runtime_error(std::string("loopback server: ") + std::strerror(errno));
-  }
-  port_ = ntohs(address.sin_port);
+  listener_ = listen_on_loopback(64, port_);
   thread_ = std::thread([this] { serve(); });
 }
 

@@ -60,6 +60,27 @@ class LoopbackServer {
   std::thread thread_;
 };
 
+// A listening socket on 127.0.0.1 that never accepts: connections complete in the kernel
+// (up to the backlog) and then hear nothing, ever. close() resets them.
+class SilentListener {
+ public:
+  explicit SilentListener(int backlog = 64);
+  ~SilentListener() { close(); }
+  SilentListener(const SilentListener&) = delete;
+  SilentListener& operator=(const SilentListener&) = delete;
+
+  std::string origin() const;
+  // Fills the accept queue with connections of our own, so that the next connection is
+  // never established: the loopback stand-in for a host that does not respond at all.
+  void fill_accept_queue();
+  void close();
+
+ private:
+  int listener_ = -1;
+  std::uint16_t port_ = 0;
+  std::vector<int> fillers_;
+};
+
 // "HTTP/1.1 {status} {reason}\r\n", the fields, Content-Length for the body, the body.
 std::string http_response(int status, std::string_view body = "",
                           std::vector<std::pair<std::string, std::string>> fields = {},

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "host/http/request_head_size.h"
 #include "loopback_server.h"
 #include "send_fixture.h"
 
@@ -113,6 +114,32 @@ TEST_F(ValidationTest, LongestFieldNameIsAccepted) {
   auto result = send_request(request("GET", server.origin(), "", "", {row(name, "v")}));
   ASSERT_TRUE(result.ok()) << result.error();
   EXPECT_EQ(server.only_request().field(name), "v");
+}
+
+TEST_F(ValidationTest, HeaderTooLargeToSendIsNamedAndNothingGoesOut) {
+  // The fields may fill what libcurl's head buffer leaves after the request line and the
+  // reserve; exactly that much is sent whole, one byte more is refused.
+  const std::string url = server.origin() + "/";
+  const std::size_t room = max_request_head_bytes - request_head_reserve - 3 - 2 * url.size();
+  const std::string fits(room - std::string_view("x-big: \r\n").size(), 'v');
+  auto sent = send_request(request("GET", server.origin(), "", "", {row("X-Big", fits)}));
+  ASSERT_TRUE(sent.ok()) << sent.error();
+  EXPECT_EQ(server.only_request().field("x-big")->size(), fits.size());
+
+  const std::string too_large = "Header x-big is too large to send: it takes " + std::to_string(room + 1) +
+                                " bytes, and this request's header fields may take " + std::to_string(room) +
+                                " bytes together.";
+  expect_refused({request("GET", server.origin(), "", "", {row("X-Big", fits + "v")}), too_large});
+  // Together too large: the largest field is the one named.
+  const std::string half(room / 2, 'v');
+  auto together = send_request(request("GET", server.origin(), "", "", {row("a", half), row("X-Big", half + "vv")}));
+  ASSERT_FALSE(together.ok());
+  EXPECT_TRUE(together.error().starts_with("Header x-big is too large to send: ")) << together.error();
+  expect_refused({request("GET", server.origin(), "", "", {row("X-Big", std::string(1 << 20, 'v'))}),
+                  "Header x-big is too large to send: it takes " + std::to_string((1 << 20) + 9) +
+                      " bytes, and this request's header fields may take " + std::to_string(room) +
+                      " bytes together."});
+  EXPECT_EQ(server.requests().size(), 1u);
 }
 
 TEST_F(ValidationTest, FirstFailingStepWins) {
