@@ -2,6 +2,7 @@
 // dialog) and leaving the editor.
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "common/text/trim.h"
@@ -17,13 +18,26 @@ namespace {
 
 using emscripten::val;
 
+// Set by the host when the window's close button opened the dialog: leaving the editor then
+// also closes the window. Read before the view changes, which removes the dialog.
+bool leaving_closes_window() {
+  std::optional<val> dialog = find_single_element("#unsaved-changes-dialog");
+  return dialog && get_element_attribute(*dialog, "data-close-window") == "true";
+}
+
+void leave_editor() {
+  const bool close_window = leaving_closes_window();
+  set_view("picker");
+  if (close_window) val::global("window").call<void>("close");
+}
+
 void finish_save(const StoredRequest& saved, bool leave_after_save) {
   // The next save of this form updates the same request.
   set_attribute_of("#request-id-input", "value", saved.request.id);
   set_editor_dirty(false);
   clear_response_view();
   show_status("Request saved.", StatusStyle::Neutral);
-  if (leave_after_save) set_view("picker");
+  if (leave_after_save) leave_editor();
 }
 
 void save_request_flow(bool leave_after_save) {
@@ -95,6 +109,6 @@ void save_request_shortcut(const val& event) {
 
 void save_and_show_request_picker() { save_request_flow(true); }
 
-void discard_and_show_request_picker() { set_view("picker"); }
+void discard_and_show_request_picker() { leave_editor(); }
 
 }  // namespace tarnwick::ui
