@@ -16,12 +16,33 @@ constexpr std::array<bool, 256> must_escape = [] {
   return table;
 }();
 
+// Bytes the escaped text takes: the byte itself, two for the short escapes, six for \u00XX.
+std::size_t escaped_size(std::string_view text) {
+  std::size_t size = text.size();
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (!must_escape[byte]) continue;
+    const bool short_escape = byte == '"' || byte == '\\' || byte == '\b' || byte == '\t' || byte == '\n' ||
+                              byte == '\f' || byte == '\r';
+    size += short_escape ? 1 : 5;
+  }
+  return size;
+}
+
+// Below this a string is simply grown; above it, the exact room is worth one more pass.
+constexpr std::size_t measured_text_bytes = std::size_t{1} << 16;
+
 }  // namespace
 
 void append_quoted(std::string& out, std::string_view text) {
   static constexpr char hex[] = "0123456789abcdef";
-  // Response bodies can be large: grow once, then copy clean runs whole.
-  out.reserve(out.size() + text.size() + 2);
+  // Response bodies can be large: grow once, to exactly the size needed (a body of control
+  // bytes escapes to six times its size, and doubling on the way would briefly hold half
+  // as much again), then copy clean runs whole.
+  // A little more for the brackets that close the record around a large body, so they do
+  // not cost a reallocation of the whole text.
+  const std::size_t needed = text.size() < measured_text_bytes ? text.size() : escaped_size(text) + 64;
+  out.reserve(out.size() + needed + 2);
   out += '"';
   const char* run = text.data();
   const char* const end = text.data() + text.size();

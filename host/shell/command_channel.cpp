@@ -2,12 +2,14 @@
 
 #include <atomic>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "common/json/parse.h"
 #include "common/json/writer.h"
+#include "host/shell/answer_store.h"
 #include "host/shell/app_origin.h"
 #include "host/shell/main_thread.h"
 #include "host/shell/page_bridge.h"
@@ -28,15 +30,34 @@ class PendingReply {
   PendingReply(const PendingReply&) = delete;
   PendingReply& operator=(const PendingReply&) = delete;
 
-  void deliver(const Answer& answer) {
-    const std::string text = reply_envelope(answer);
+  // Names the command in the answer given when memory runs out on the way back.
+  void set_command(std::string command) { command_ = std::move(command); }
+
+  void deliver(Answer answer) {
+    try {
+      send(envelope(std::move(answer)));
+    } catch (const std::bad_alloc&) {
+      // The large text is gone by now; the short error fits where it did not.
+      send(reply_envelope(error(out_of_memory(command_))));
+    }
+  }
+
+ private:
+  static std::string envelope(Answer answer) {
+    if (answer.ok() && answer.value().size() >= fetched_answer_bytes) {
+      return fetch_envelope(keep_answer(std::move(answer).value()));
+    }
+    return reply_envelope(answer);
+  }
+
+  void send(const std::string& text) {
     auto value = adopt(jsc_value_new_string(context_.get(), text.c_str()));
     webkit_script_message_reply_return_value(reply_, value.get());
   }
 
- private:
   WebKitScriptMessageReply* reply_;
   GObjectPtr<JSCContext> context_;
+  std::string command_ = "the command";
 };
 
 // The dispatcher's Reply may be copied and is called exactly once, possibly on a worker.
@@ -53,16 +74,25 @@ class ReplySlot {
   ReplySlot(const ReplySlot&) = delete;
   ReplySlot& operator=(const ReplySlot&) = delete;
 
+  // Before the call is handed on; the answer comes later.
+  void set_command(std::string command) {
+    if (PendingReply* pending = pending_.load()) pending->set_command(std::move(command));
+  }
+
   void answer(Answer answer) {
     std::unique_ptr<PendingReply> pending(pending_.exchange(nullptr));
     if (!pending) return;
     if (on_main_thread()) {
-      pending->deliver(answer);
+      pending->deliver(std::move(answer));
       return;
     }
-    run_on_main_thread([pending = std::shared_ptr<PendingReply>(std::move(pending)), answer = std::move(answer)] {
-      pending->deliver(answer);
-    });
+    std::shared_ptr<PendingReply> shared(std::move(pending));
+    try {
+      run_on_main_thread([shared, answer = std::move(answer)]() mutable { shared->deliver(std::move(answer)); });
+    } catch (const std::bad_alloc&) {
+      // No room to carry the answer over: the page still hears that the command failed.
+      run_on_main_thread([shared] { shared->deliver(error(out_of_memory("the command"))); });
+    }
   }
 
  private:
@@ -78,6 +108,15 @@ std::optional<std::string> string_property(JSCValue* object, const char* name) {
 }
 
 }  // namespace
+
+std::string fetch_envelope(std::string_view path) {
+  json::Writer out;
+  out.begin_object();
+  out.key("fetch");
+  out.string(path);
+  out.end_object();
+  return out.take();
+}
 
 std::string reply_envelope(const Answer& answer) {
   if (answer.ok()) return "{\"ok\":" + answer.value() + "}";
@@ -136,6 +175,7 @@ void CommandChannel::receive(JSCValue* message, WebKitScriptMessageReply* reply)
     slot->answer(error("invalid args for command `" + *command + "`: " + args.error()));
     return;
   }
+  slot->set_command(*command);
   const bool recognised = dispatcher_.dispatch(*command, std::move(args).value(),
                                                [slot](Answer answer) { slot->answer(std::move(answer)); });
   if (!recognised) slot->answer(error(command_not_found(*command)));

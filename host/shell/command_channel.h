@@ -36,4 +36,7 @@ class CommandChannel {
 // The reply text the bridge script unpacks: {"ok":<result>} or {"error":"<text>"}.
 std::string reply_envelope(const Answer& answer);
 
+// The reply for a large result kept for the page to fetch: {"fetch":"<path>"}.
+std::string fetch_envelope(std::string_view path);
+
 }  // namespace tarnwick::shell

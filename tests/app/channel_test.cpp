@@ -8,12 +8,15 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <span>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include "host/core/dispatcher.h"
 #include "host/core/task_runner.h"
+#include "host/shell/answer_store.h"
 #include "host/shell/app_origin.h"
 #include "host/shell/command_channel.h"
 #include "host/shell/gobject_ptr.h"
@@ -59,8 +62,22 @@ constexpr const char* calling_page = R"html(<!doctype html><title>waiting</title
     (failure) => { document.title = encodeURIComponent('error ' + (typeof failure) + ' ' + failure); });
 </script>)html";
 
+// The same for answers too large for a title: it shows the loaded request's body length
+// and its last characters.
+constexpr const char* large_answer_page = R"html(<!doctype html><title>waiting</title><script>
+  const [command, args] = JSON.parse(decodeURIComponent(location.hash.slice(1)));
+  window.tarnwickHost.invoke(command, args, {}).then(
+    (value) => { document.title = encodeURIComponent('ok ' + value.body.length + ' ' + value.body.slice(-3)); },
+    (failure) => { document.title = encodeURIComponent('error ' + (typeof failure) + ' ' + failure); });
+</script>)html";
+
+std::span<const unsigned char> page_bytes(const char* text) {
+  return {reinterpret_cast<const unsigned char*>(text), std::char_traits<char>::length(text)};
+}
+
 const EmbeddedFile page_files[] = {
-    {"/index.html", {reinterpret_cast<const unsigned char*>(calling_page), std::char_traits<char>::length(calling_page)}},
+    {"/index.html", page_bytes(calling_page)},
+    {"/large.html", page_bytes(large_answer_page)},
 };
 
 std::string call_fragment(const std::string& command, const std::string& args_json) {
@@ -154,6 +171,25 @@ TEST_F(ChannelTest, TaskAnswersComeBackThroughTheMainLoop) {
   EXPECT_EQ(app_call("send_request", "{}"),
             "error string invalid args `method` for command `send_request`: command send_request missing required "
             "key method");
+}
+
+TEST_F(ChannelTest, LargeAnswersArriveWholeAndAreServedOnce) {
+  // Larger than the reply carries itself: the page fetches it from the app's origin.
+  const fs::path project = config_ / "project";
+  fs::create_directories(project);
+  const std::string body = std::string(fetched_answer_bytes + 10, 'b') + "\u00e9nd";
+  std::ofstream(project / "requests.json")
+      << R"([{"id":"r1","name":"big","method":"POST","domain":"http://x","endpoint":"/","body":")" << body << R"("}])";
+  const std::string args = R"({"projectPath":")" + project.string() + R"(","id":"r1"})";
+  const std::string uri = std::string("tarnwick://localhost/large.html?call=1") + call_fragment("load_request", args);
+  EXPECT_EQ(title_after_loading(uri), "ok " + std::to_string(fetched_answer_bytes + 13) + " énd");
+
+  const std::string path = keep_answer("kept");
+  GBytes* kept = take_answer(path);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(g_bytes_get_size(kept), 4u);
+  g_bytes_unref(kept);
+  EXPECT_EQ(take_answer(path), nullptr);
 }
 
 TEST_F(ChannelTest, OtherOriginsAreRefusedWithoutRunningTheCommand) {
