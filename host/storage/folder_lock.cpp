@@ -38,9 +38,15 @@ void wait_for_lock(const std::shared_ptr<PendingLock>& pending, int operation) {
   pending->finished_changed.notify_all();
 }
 
+std::string waited_words(std::chrono::milliseconds wait) {
+  if (wait.count() % 1000 == 0) return std::to_string(wait.count() / 1000) + " seconds";
+  return std::to_string(wait.count()) + " ms";
+}
+
 }  // namespace
 
-Result<FolderLock> FolderLock::acquire(const std::filesystem::path& folder, LockMode mode) {
+Result<FolderLock> FolderLock::acquire(const std::filesystem::path& folder, LockMode mode,
+                                       std::chrono::milliseconds wait) {
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return FolderLock(-1);
   int operation = mode == LockMode::exclusive ? LOCK_EX : LOCK_SH;
@@ -58,10 +64,9 @@ Result<FolderLock> FolderLock::acquire(const std::filesystem::path& folder, Lock
     return FolderLock(-1);
   }
   std::unique_lock hold(pending->mutex);
-  if (!pending->finished_changed.wait_for(hold, folder_lock_wait, [&] { return pending->finished; })) {
+  if (!pending->finished_changed.wait_for(hold, wait, [&] { return pending->finished; })) {
     pending->abandoned = true;
-    return Error{"another process has kept it locked for more than " + std::to_string(folder_lock_wait.count()) +
-                 " seconds"};
+    return Error{"another process has kept it locked for more than " + waited_words(wait)};
   }
   if (!pending->locked) {
     ::close(fd);

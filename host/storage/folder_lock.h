@@ -18,12 +18,12 @@ enum class LockMode { shared, exclusive };
 
 class FolderLock {
  public:
-  // Waits (in turn with other waiters) for a conflicting lock to go, at most
-  // folder_lock_wait; then fails with "another process has kept it locked for more than
-  // 10 seconds". A folder that can not be opened or a file system that can not lock
+  // Waits (in turn with other waiters) for a conflicting lock to go, at most `wait`; then
+  // fails with "another process has kept it locked for more than 10 seconds". A folder that can not be opened or a file system that can not lock
   // (some network file systems) gives a lock that holds nothing: the command runs as it
   // did before locks, rather than not at all.
-  static Result<FolderLock> acquire(const std::filesystem::path& folder, LockMode mode);
+  static Result<FolderLock> acquire(const std::filesystem::path& folder, LockMode mode,
+                                    std::chrono::milliseconds wait = folder_lock_wait);
 
   FolderLock(FolderLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
   FolderLock& operator=(FolderLock&&) = delete;

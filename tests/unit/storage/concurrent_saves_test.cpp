@@ -12,6 +12,7 @@
 
 #include "common/json/parse.h"
 #include "common/records/read.h"
+#include "host/storage/folder_lock.h"
 #include "host/storage/registry.h"
 #include "host/storage/request_store.h"
 #include "child_process.h"
@@ -81,6 +82,22 @@ TEST(ConcurrentSaves, SaveWaitsWhileAnotherHoldsTheProjectLock) {
   saver.join();
   EXPECT_TRUE(saved) << saved.error();
   EXPECT_TRUE(std::filesystem::exists(project / "requests.json"));
+}
+
+// A holder that never lets go gets a clear error instead of a frozen window, and the wait
+// given up on leaves no lock behind once the holder is gone.
+TEST(ConcurrentSaves, WaitForAStuckHolderEndsWithAnError) {
+  TempFolder project;
+  int folder = ::open(project.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  ASSERT_EQ(::flock(folder, LOCK_SH), 0);
+  auto refused = FolderLock::acquire(project.path(), LockMode::exclusive, std::chrono::milliseconds(200));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "another process has kept it locked for more than 200 ms");
+  EXPECT_TRUE(FolderLock::acquire(project.path(), LockMode::shared, std::chrono::milliseconds(200)))
+      << "shared locks do not wait for each other";
+  ::close(folder);
+  EXPECT_TRUE(FolderLock::acquire(project.path(), LockMode::exclusive, std::chrono::seconds(5)));
 }
 
 TEST(ConcurrentSaves, TwoProcessesAddingProjectsKeepEverything) {
