@@ -63,21 +63,22 @@ def installed_dependency_closure(roots):
     return seen
 
 
-def owning_package(path):
-    """The package that installed `path`; merged /usr means a file may be registered under
-    /lib or /usr/lib whichever way the loader names it."""
-    real = os.path.realpath(path)
-    candidates = [path, real]
-    for name in (path, real):
-        if name.startswith("/usr/"):
-            candidates.append(name[len("/usr"):])
-        else:
-            candidates.append("/usr" + name)
-    for candidate in candidates:
-        found = run(["dpkg", "-S", candidate])
-        if found.returncode == 0:
-            return found.stdout.split(":")[0].split(",")[0].strip()
-    return None
+def owning_packages(paths):
+    """{path: the package that installed it, or None}, asked of dpkg in one go. Merged /usr
+    means a file may be registered under /lib or /usr/lib whichever way the loader names it."""
+    candidates = {}
+    for path in paths:
+        names = []
+        for name in (path, os.path.realpath(path)):
+            names += [name, name[len("/usr"):] if name.startswith("/usr/") else "/usr" + name]
+        candidates[path] = names
+    found = run(["dpkg", "-S"] + sorted({name for names in candidates.values() for name in names}))
+    owner_of = {}
+    for line in found.stdout.splitlines():
+        packages, _, name = line.partition(": ")
+        owner_of[name] = packages.split(",")[0].split(":")[0].strip()
+    return {path: next((owner_of[name] for name in names if name in owner_of), None)
+            for path, names in candidates.items()}
 
 
 def loader_path(library_name):
@@ -164,16 +165,16 @@ def check_libraries(deb, root, dlopened):
         ldd = run(["ldd", program]).stdout
         check(f"{name}: ldd finds every library", "not found" not in ldd, ldd)
         resolved = dict(re.findall(r"^\s*(\S+) => (/\S+)", ldd, re.M))
+        owners = owning_packages(resolved.values())
         for library in needed:
-            owner = owning_package(resolved.get(library, library))
+            owner = owners.get(resolved.get(library))
             check(f"{name}: linked {library} comes with a package in Depends ({owner})", owner in depends, depends)
-        outside = {path: owning_package(path) for path in resolved.values()}
-        outside = {path: owner for path, owner in outside.items() if owner not in closure}
+        outside = {path: owner for path, owner in owners.items() if owner not in closure}
         check(f"{name}: every library ldd lists comes with Depends or what they depend on", not outside, outside)
 
     for library, listed_package in dlopened_packages.items():
         path = loader_path(library)
-        owner = owning_package(path) if path else None
+        owner = owning_packages([path])[path] if path else None
         check(f"dlopened {library} comes with {listed_package}, which is in Depends",
               owner == listed_package and owner in depends, (path, owner, sorted(depends)))
 
