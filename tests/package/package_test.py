@@ -164,7 +164,9 @@ def check_libraries(deb, root, dlopened):
 
         ldd = run(["ldd", program]).stdout
         check(f"{name}: ldd finds every library", "not found" not in ldd, ldd)
+        # "name => /path (address)", and "/path (address)" for the dynamic loader itself.
         resolved = dict(re.findall(r"^\s*(\S+) => (/\S+)", ldd, re.M))
+        resolved.update((os.path.basename(path), path) for path in re.findall(r"^\s*(/\S+) \(", ldd, re.M))
         owners = owning_packages(resolved.values())
         for library in needed:
             owner = owners.get(resolved.get(library))
