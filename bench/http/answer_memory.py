@@ -72,9 +72,9 @@ def send_args(origin, kind):
     return {"method": "GET", "domain": origin, "endpoint": "/" + kind, "body": "", "headers": []}
 
 
-def invoke_peak(invoke, origin, kind):
-    child = subprocess.Popen([invoke, "send_request", json.dumps(send_args(origin, kind))],
-                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+def process_peak(command):
+    """Peak resident size of `command` run with its output discarded, or (None, its stderr)."""
+    child = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     _, status, usage = os.wait4(child.pid, 0)
     if os.waitstatus_to_exitcode(status) != 0:
         return None, child.stderr.read().decode()
@@ -145,13 +145,16 @@ def main():
     print(f"== answer path peak memory, {options.mib} MiB bodies (load average {load:.1f})")
     print("  The window's peak is also shown less its idle size before the send (WebKit's own,")
     print("  whatever the body); the goal is set against that growth, the command line's against its peak.")
-    print(f"  {'body':8} {'process':16} {'peak MiB':>9} {'idle MiB':>9} {'growth':>7} {'goal MiB':>9} {'JSON MiB':>9}  verdict")
+    print(f"  {'body':8} {'process':17} {'peak MiB':>9} {'idle MiB':>9} {'growth':>7} {'goal MiB':>9} {'JSON MiB':>9}  verdict")
     for kind in options.bodies.split(","):
         body = body_size(kind)
         json_bytes = json_text_size(kind)
         goal = body + 2 * json_bytes
         rows = []
-        peak, problem = invoke_peak(options.invoke, origin, kind)
+        # The peer: curl holding nothing, for scale.
+        peak, problem = process_peak(["curl", "-s", "-o", "/dev/null", f"{origin}/{kind}"])
+        rows.append(("curl -o /dev/null", peak, 0, problem))
+        peak, problem = process_peak([options.invoke, "send_request", json.dumps(send_args(origin, kind))])
         rows.append(("tarnwick-invoke", peak, 0, problem))
         if options.app:
             peak, idle, outcome = window_peak(options.app, options.driver, origin, kind)
@@ -159,11 +162,11 @@ def main():
             rows.append(("window", peak, idle, problem))
         for name, peak, idle, problem in rows:
             if peak is None:
-                print(f"  {kind:8} {name:16} failed: {problem}")
+                print(f"  {kind:8} {name:17} failed: {problem}")
                 continue
             growth = peak - idle
-            verdict = "ok" if growth <= goal else "over"
-            print(f"  {kind:8} {name:16} {peak / MiB:9.0f} {idle / MiB:9.0f} {growth / MiB:7.0f} {goal / MiB:9.0f}"
+            verdict = "-" if name.startswith("curl") else "ok" if growth <= goal else "over"
+            print(f"  {kind:8} {name:17} {peak / MiB:9.0f} {idle / MiB:9.0f} {growth / MiB:7.0f} {goal / MiB:9.0f}"
                   f" {json_bytes / MiB:9.0f}  {verdict}" + (f" ({problem})" if problem else ""), flush=True)
     server.shutdown()
 

@@ -11,17 +11,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from webdriver_client import Driver, fresh_session_folders  # noqa: E402
+from webdriver_client import Driver, check, failures, fresh_session_folders  # noqa: E402
 from x_close_request import find_window, request_close  # noqa: E402
-
-failures = []
-
-
-def check(name, condition, detail=""):
-    print(("ok   " if condition else "FAIL ") + name + ("" if condition else f": {detail}"), flush=True)
-    if not condition:
-        failures.append(name)
-
 
 def wait_until(condition, seconds):
     deadline = time.monotonic() + seconds

@@ -12,6 +12,16 @@ import urllib.request
 
 ELEMENT_KEY = "element-6066-11e4-a52e-4f735466cecf"
 
+# The names of the checks that failed in this run, in order.
+failures = []
+
+
+def check(name, condition, detail=""):
+    """Prints one check's outcome; a failed one is also kept in `failures`."""
+    print(("ok   " if condition else "FAIL ") + name + ("" if condition else f": {detail}"), flush=True)
+    if not condition:
+        failures.append(name)
+
 
 class WebDriverError(Exception):
     pass

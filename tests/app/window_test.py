@@ -19,19 +19,10 @@ import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from loopback_server import LoopbackServer  # noqa: E402
-from webdriver_client import Driver, fresh_session_folders  # noqa: E402
+from webdriver_client import Driver, check, failures, fresh_session_folders  # noqa: E402
 
 APP_PAGE = "tarnwick://localhost/index.html"
 EMPTY_PROJECTS_TEXT = "No projects yet. Add a folder to get started."
-
-failures = []
-
-
-def check(name, condition, detail=""):
-    print(("ok   " if condition else "FAIL ") + name + ("" if condition else f": {detail}"), flush=True)
-    if not condition:
-        failures.append(name)
-
 
 def x_windows_named(title):
     """(width, height, mapped) of every X window with this exact title."""
