@@ -3,7 +3,6 @@ the way a window manager asks: with a clean editor it closes at once; with unsav
 shows the unsaved-changes dialog and stays, then closes after Discard (nothing saved) or
 after Save (the request is in the project's files)."""
 
-import argparse
 import json
 import os
 import subprocess
@@ -11,8 +10,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from webdriver_client import Driver, check, failures, fresh_session_folders  # noqa: E402
+from webdriver_client import Driver, app_test_options, check, failures, fresh_session_folders  # noqa: E402
 from x_close_request import find_window, request_close  # noqa: E402
+
 
 def wait_until(condition, seconds):
     deadline = time.monotonic() + seconds
@@ -97,11 +97,7 @@ def run(options, env, project):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--driver", required=True)
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--work", required=True)
-    options = parser.parse_args()
+    options = app_test_options()
 
     home, env = fresh_session_folders(options.work, "close")
     project = os.path.join(home, "projects", "orders")

@@ -5,7 +5,6 @@ pretty-printed answer, save it with Ctrl+S, leave through the unsaved-changes di
 reopen it with every field as saved. Each view is kept as a screenshot of the X screen in
 the work folder."""
 
-import argparse
 import json
 import os
 import shutil
@@ -15,7 +14,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from loopback_server import LoopbackServer  # noqa: E402
-from webdriver_client import Driver, check, failures, fresh_session_folders  # noqa: E402
+from webdriver_client import Driver, app_test_options, check, failures, fresh_session_folders  # noqa: E402
+
 
 def visible(driver, selector):
     return driver.run(
@@ -126,11 +126,7 @@ def write_send_save_and_reopen(driver, work, project):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--driver", required=True)
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--work", required=True)
-    options = parser.parse_args()
+    options = app_test_options()
 
     home, env = fresh_session_folders(options.work, "journey")
     project = os.path.join(home, "projects", "billing api")

@@ -1,5 +1,6 @@
 """A small WebDriver client for WebKitWebDriver, enough to drive the Tarnwick window."""
 
+import argparse
 import json
 import os
 import shutil
@@ -11,6 +12,15 @@ import urllib.error
 import urllib.request
 
 ELEMENT_KEY = "element-6066-11e4-a52e-4f735466cecf"
+
+def app_test_options():
+    """The options every window test is run with: --driver, --app and --work."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--driver", required=True)
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--work", required=True)
+    return parser.parse_args()
+
 
 # The names of the checks that failed in this run, in order.
 failures = []

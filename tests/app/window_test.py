@@ -21,6 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from loopback_server import LoopbackServer  # noqa: E402
 from webdriver_client import Driver, check, failures, fresh_session_folders  # noqa: E402
 
+
 APP_PAGE = "tarnwick://localhost/index.html"
 EMPTY_PROJECTS_TEXT = "No projects yet. Add a folder to get started."
 
