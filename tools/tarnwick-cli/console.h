@@ -12,6 +12,7 @@ struct Console {
   std::ostream& err;
   bool err_is_terminal = false;  // a one-line progress display may be drawn there
   int terminal_columns = 80;
+  bool in_is_terminal = false;  // standard input is typed or pasted, not piped
 };
 
 // Exit statuses of every command.

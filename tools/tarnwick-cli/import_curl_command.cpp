@@ -36,6 +36,7 @@ int import_curl_command(std::vector<std::string> args, std::istream& in, const C
   const std::string& name = read.words[1];
   if (Status found = check_folder(folder); !found) return report_problem(console, found.error(), exit_usage);
 
+  if (console.in_is_terminal) console.err << "Paste the curl command line, then press Ctrl+D on a line of its own.\n";
   auto pasted = read_pasted(in);
   if (!pasted) return report_problem(console, pasted.error(), exit_failed);
   auto imported = request_from_curl_line(*pasted);

@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
   using namespace tarnwick::cli;
   std::ios::sync_with_stdio(false);
   bool err_is_terminal = ::isatty(STDERR_FILENO) == 1;
-  Console console{std::cout, std::cerr, err_is_terminal, err_is_terminal ? terminal_columns() : 80};
+  Console console{std::cout, std::cerr, err_is_terminal, err_is_terminal ? terminal_columns() : 80,
+                  ::isatty(STDIN_FILENO) == 1};
 
   std::vector<std::string> words(argv + 1, argv + argc);
   if (words.empty()) return usage_problem(console, "", "Name a command: list, run, export-curl or import-curl.");
