@@ -14,8 +14,7 @@
 
 namespace tarnwick::http {
 
-Result<HttpResponse> send_request(const SendRequestArgs& args) {
-  // Everything is checked before anything is sent; the first failure is the answer.
+Result<CheckedRequest> check_request(const SendRequestArgs& args) {
   if (Status method = check_method(args.method); !method) return std::move(method).take_error();
   auto target = resolve_request_url(args.domain, args.endpoint);
   if (!target) return std::move(target).take_error();
@@ -24,6 +23,13 @@ Result<HttpResponse> send_request(const SendRequestArgs& args) {
   if (Status size = check_request_head_size(args.method, wire_url(*target), *headers); !size) {
     return std::move(size).take_error();
   }
+  return CheckedRequest{std::move(target).value(), std::move(headers).value()};
+}
+
+Result<HttpResponse> send_request(const SendRequestArgs& args) {
+  // Everything is checked before anything is sent; the first failure is the answer.
+  auto checked = check_request(args);
+  if (!checked) return std::move(checked).take_error();
 
   // A fresh client per call: no connection, cookie or credential outlives it.
   auto client = EasyHandle::open();
@@ -31,10 +37,10 @@ Result<HttpResponse> send_request(const SendRequestArgs& args) {
 
   HttpResponse answer;
   answer.method = args.method;
-  answer.url = target->href();
+  answer.url = checked->target.href();
 
-  FirstHop first{std::move(target).value(), HopMethod{args.method, !method_drops_body(args.method)},
-                 std::move(headers).value(), &args.body};
+  FirstHop first{std::move(checked->target), HopMethod{args.method, !method_drops_body(args.method)},
+                 std::move(checked->headers), &args.body};
   auto received = send_following_redirects(*client, std::move(first));
   if (!received) return std::move(received).take_error();
 

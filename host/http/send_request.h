@@ -7,6 +7,8 @@
 
 #include "common/records/records.h"
 #include "common/result.h"
+#include "host/http/header_set.h"
+#include "host/http/url/url.h"
 
 namespace tarnwick::http {
 
@@ -19,5 +21,13 @@ struct SendRequestArgs {
 };
 
 Result<HttpResponse> send_request(const SendRequestArgs& args);
+
+// What send_request checks before anything is sent, in its order; the first failure is
+// its answer. For tools that show or print a request instead of sending it.
+struct CheckedRequest {
+  url::Url target;
+  HeaderSet headers;  // the enabled rows' fields
+};
+Result<CheckedRequest> check_request(const SendRequestArgs& args);
 
 }  // namespace tarnwick::http

@@ -19,12 +19,18 @@ TEST_F(CommandsTest, ListShowsTheUrlAsSentOrWhatSendingWouldSay) {
   save("Users", "GET", " https://Me:pw@API.example.test/v1/ ", "users?id=1");
   save("Bad row", "POST", "https://api.example.test", "/", "", {{"bad name", "x", true}});
   save("Tab\tname", "get", "", "/");
+  save("Huge", "GET", "https://api.example.test", "/", "", {{"X-Big", std::string(1 << 20, 'a'), true}});
   Finished listed = run_cli({"list", folder()});
   EXPECT_EQ(listed.exit_status, 0) << listed.err;
+  // The text sending gives, taken from run's line for the request.
+  std::string run_line = run_cli({"run", folder(), "Huge"}).out;
+  std::string huge_error = run_line.substr(6, run_line.find("  GET -") - 6);
   EXPECT_EQ(listed.out,
             "Users\tGET\thttps://api.example.test/v1/users?id=1\n"
             "Bad row\tPOST\tInvalid header name: invalid HTTP header name\n"
-            "Tab\xEF\xBF\xBDname\tget\tDomain is required.\n");
+            "Tab\xEF\xBF\xBDname\tget\tDomain is required.\n"
+            "Huge\tGET\t" + huge_error + "\n");
+  EXPECT_TRUE(huge_error.starts_with("Header x-big is too large to send: ")) << huge_error;
 }
 
 TEST_F(CommandsTest, ExportCurlQuotesEveryValueAndRefusesWhatALineCannotCarry) {
