@@ -18,8 +18,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app"))
-from webdriver_client import isolated_environment  # noqa: E402
-from window_test import check, distinct_colours, failures, x_windows_named  # noqa: E402
+from webdriver_client import check, failures, isolated_environment  # noqa: E402
+from window_test import distinct_colours, x_windows_named  # noqa: E402
 
 
 def run(command, **options):
