@@ -55,11 +55,11 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
 }
 
 void on_sent(GObject* view, GAsyncResult* result, gpointer) { say("sent " + result_text(view, result)); }
+void on_drew(GObject* view, GAsyncResult* result, gpointer) { say("drew " + result_text(view, result)); }
 
-// "send PORT FOLDER": opens FOLDER as a project, writes a new GET request for the loopback
-// server's 10 MB answer in the editor and sends it the way a user does; answers with the
-// length of the text the response view shows once it is drawn.
-std::string send_through_editor(const std::string& arguments) {
+// Opens FOLDER as a project and writes a new GET request for the loopback server's `path`
+// in the editor, as a user does; the script goes on with `then` once the request is ready.
+std::string request_in_editor(const std::string& arguments, const std::string& path, const std::string& then) {
   const std::size_t blank = arguments.find(' ');
   const std::string port = arguments.substr(0, blank);
   const std::string folder = blank == std::string::npos ? "" : arguments.substr(blank + 1);
@@ -71,14 +71,63 @@ std::string send_through_editor(const std::string& arguments) {
       "await until(() => $('#request-list') && !$('#request-list').innerText.startsWith('Loading'));"
       "newRequest();"
       "await until(() => $('#domain-input'));"
-      "$('#domain-input').value = 'http://127.0.0.1:" + port + "'; $('#endpoint-input').value = '/big';"
-      "updateRequest(); postRequest();"
+      "$('#domain-input').value = 'http://127.0.0.1:" + port + "'; $('#endpoint-input').value = '" + path + "';"
+      "updateRequest();" + then;
+  g_free(folder_literal);
+  return script;
+}
+
+// "send PORT FOLDER": sends the loopback server's 10 MB answer (/big) and answers with the
+// length of the text the response view shows once it is drawn.
+std::string send_through_editor(const std::string& arguments) {
+  return request_in_editor(
+      arguments, "/big",
+      "postRequest();"
       "await until(() => !$('#request-status').textContent.startsWith('Sending'));"
       "await new Promise((f) => requestAnimationFrame(() => requestAnimationFrame(f)));"
       "if ($('#request-status').textContent !== '200 OK') return 'failed: ' + $('#request-status').textContent;"
-      "return $('#request-result').textContent.length;";
-  g_free(folder_literal);
-  return script;
+      "return $('#request-result').textContent.length;");
+}
+
+// "draw PORT PATH FOLDER": sends GET PATH and answers with a JSON object of
+//   drawn    ms from the host's answer being in the page to the status line and the first
+//            screen drawn (two animation frames after the status changed)
+//   longest  the longest gap of a 0 ms timer chain on the page's thread from the send to
+//            one second after drawing: the longest task, give or take a timer's slack
+//   floor    ms of the page's own JSON.stringify(JSON.parse(body), null, 2), -1 if not JSON
+//   length   characters shown
+// The bridge reads the host's answer with JSON.parse: the moment it returns is the answer.
+std::string draw_through_editor(const std::string& arguments) {
+  const std::size_t blank = arguments.find(' ');
+  const std::string path = arguments.substr(blank + 1, arguments.find(' ', blank + 1) - blank - 1);
+  const std::string port_and_folder = arguments.substr(0, blank) + arguments.substr(blank + 1 + path.size());
+  return request_in_editor(
+      port_and_folder, path,
+      "if (!window.benchParse) {"
+      "  window.benchParse = JSON.parse;"
+      "  JSON.parse = function (text, reviver) {"
+      "    const value = window.benchParse.call(this, text, reviver);"
+      "    if (typeof text === 'string' && text.startsWith('{\"ok\"') && value.ok && 'body' in value.ok) {"
+      "      window.answeredAt = performance.now(); window.answerBody = value.ok.body;"
+      "    }"
+      "    return value;"
+      "  };"
+      "}"
+      "let longest = 0, last = performance.now(), beating = true;"
+      "const beat = () => { const now = performance.now(); longest = Math.max(longest, now - last); last = now;"
+      "  if (beating) setTimeout(beat, 0); };"
+      "window.answeredAt = undefined;"
+      "postRequest(); setTimeout(beat, 0);"
+      "await until(() => !$('#request-status').textContent.startsWith('Sending'));"
+      "await new Promise((f) => requestAnimationFrame(() => requestAnimationFrame(f)));"
+      "const drawn = performance.now() - window.answeredAt;"
+      "await new Promise((f) => setTimeout(f, 1000)); beating = false;"
+      "if ($('#request-status').textContent !== '200 OK') return 'failed: ' + $('#request-status').textContent;"
+      "let floor = -1;"
+      "try { const start = performance.now(); JSON.stringify(JSON.parse(window.answerBody), null, 2);"
+      "  floor = performance.now() - start; } catch (notJson) {}"
+      "window.answerBody = undefined;"
+      "return JSON.stringify({ drawn, longest, floor, length: $('#request-result').textContent.length });");
 }
 
 gboolean on_command(GIOChannel* input, GIOCondition, gpointer) {
@@ -88,6 +137,7 @@ gboolean on_command(GIOChannel* input, GIOCondition, gpointer) {
   g_free(line);
   if (command == "quit") std::_Exit(0);
   if (command.rfind("send ", 0) == 0) run(send_through_editor(command.substr(5)), on_sent);
+  if (command.rfind("draw ", 0) == 0) run(draw_through_editor(command.substr(5)), on_drew);
   return G_SOURCE_CONTINUE;
 }
 

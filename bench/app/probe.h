@@ -5,6 +5,8 @@
 // standard input:
 //   send PORT   sends GET http://127.0.0.1:PORT/big through the page's command function,
 //               shows the body in the page, and prints "sent BYTES"
+//   draw PORT PATH FOLDER
+//               sends GET PATH through the editor and prints "drew {JSON of timings}"
 //   quit        ends the program
 
 #include <webkit2/webkit2.h>

@@ -1,12 +1,13 @@
 // Response view benchmark, all in one headless Chromium run:
-//  1. the time from the host's answer to the drawn response for a 10 MB body, in the real
-//     page against the devserver (the answer is scripted, so no network is timed), in a
-//     page of its own that is closed before the big bodies below take their memory;
+//  1. the time from the host's answer to the drawn response for JSON bodies of 1, 10 and
+//     50 MB and 10 MiB of plain text, in the real page against the devserver (the answer is
+//     scripted, so no network is timed), beside the browser's JSON round trip of the same
+//     body, with the longest task; in a page of its own, closed before the printer step;
 //  2. pretty-printing bodies of 1, 10 and 50 MB: the page's WebAssembly printer against
 //     JSON.stringify(JSON.parse(body), null, 2), rounds taken in turn (ours, theirs, ours…)
 //     so that a change in the machine's load falls on both; best of N each, wall clock.
 // Usage: node bench/editor/run.mjs BENCH_MODULE_JS [ROUNDS] [SIZES_MB] [DRAW_MB]
-//   (TARNWICK_DEVSERVER set; SIZES_MB like "1,10,50"; DRAW_MB 0 leaves step 1 out)
+//   (TARNWICK_DEVSERVER set; SIZES_MB and DRAW_MB like "1,10,50"; "0" leaves a step out)
 
 import fs from "node:fs";
 import { launchBrowser, openPage, startDevserver } from "../../tests/browser/harness.mjs";
@@ -14,25 +15,18 @@ import { launchBrowser, openPage, startDevserver } from "../../tests/browser/har
 const [modulePath, roundsText, sizesText, drawText] = process.argv.slice(2);
 const rounds = Number(roundsText ?? 5);
 const sizes = (sizesText ?? "1,10,50").split(",").filter((text) => text !== "").map(Number);
-const drawMegabytes = Number(drawText ?? 10);
+const drawSizes = (drawText ?? "1,10,50").split(",").filter((text) => text !== "" && text !== "0").map(Number);
 const moduleSource = fs.readFileSync(modulePath, "utf8");
 
-// The page step: the body text the response view shows, from the host's answer to the frame
-// after it was set; then the same draw with the browser's own pretty form, for scale.
+// The page step: from the host's answer being in the page to the status line and the first
+// screen drawn (two animation frames after the status changed), for JSON bodies of each
+// size in DRAW_MB and 10 MiB of plain text; beside it, the page's own
+// JSON.stringify(JSON.parse(body), null, 2) of the same body (the browser's native floor),
+// and the longest task on the page's thread from the send to a second after drawing.
 async function answerToDrawn(browser, server) {
   const view = await openPage(browser, server);
   await view.goto();
   const { page } = view;
-  const body = await page.evaluate((megabytes) => {
-    const items = [];
-    let size = 0;
-    for (let i = 0; size < megabytes * 1e6; i += 1) {
-      const item = JSON.stringify({ id: i, name: `Item ${i}`, price: i * 1.25 + 0.01, tags: ["a", "b"], nested: { ok: true } });
-      items.push(item);
-      size += item.length + 1;
-    }
-    return `{"items":[${items.join(",")}]}`;
-  }, drawMegabytes);
   await page.evaluate(() => {
     document.querySelector("app-root").setAttribute("view", "detail");
     document.querySelector("rest-call-setup").setAttribute("request_data",
@@ -46,53 +40,73 @@ async function answerToDrawn(browser, server) {
         return value;
       });
     };
+    window.longTasks = [];
+    new PerformanceObserver((list) => window.longTasks.push(...list.getEntries().map((e) => e.duration)))
+      .observe({ type: "longtask" });
   });
-  const drawn = [];
-  for (let round = 0; round < rounds; round += 1) {
-    await server.scriptResult("send_request", {
-      method: "GET", status: 200, statusText: "OK", url: "http://127.0.0.1:9/", headers: [], body,
-    });
-    const ms = await page.evaluate(() => new Promise((resolve, reject) => {
-      const result = document.querySelector("#request-result");
-      result.textContent = "";
-      window.answeredAt = undefined;
-      const observer = new MutationObserver(() => {
-        observer.disconnect();
-        const setAt = performance.now();
-        // The frame after the text is set has been drawn once the next task runs.
-        requestAnimationFrame(() => setTimeout(() => {
-          if (window.answeredAt === undefined) reject(new Error("the host's answer was not seen"));
-          else resolve({ drawn: performance.now() - window.answeredAt, set: setAt - window.answeredAt });
-        }));
-      });
-      observer.observe(result, { childList: true, characterData: true, subtree: true });
-      window.postRequest();
-    }));
-    drawn.push(ms);
+  const cases = drawSizes.map((megabytes) => ({ name: `${megabytes} MB JSON`, megabytes, json: true }));
+  cases.push({ name: "10 MiB text", megabytes: 10.48576, json: false });
+  console.log(`answer to drawn (median of ${rounds}, ms)`);
+  for (const { name, megabytes, json } of cases) {
+    await page.evaluate(({ megabytes, json }) => {
+      if (!json) {
+        window.benchBody = `${"x".repeat(99)}\n`.repeat(megabytes * 1e4);
+        return;
+      }
+      const items = [];
+      let size = 0;
+      for (let i = 0; size < megabytes * 1e6; i += 1) {
+        const item = JSON.stringify({ id: i, name: `Item ${i}`, price: i * 1.25 + 0.01, tags: ["a", "b"], nested: { ok: true } });
+        items.push(item);
+        size += item.length + 1;
+      }
+      window.benchBody = `{"items":[${items.join(",")}]}`;
+    }, { megabytes, json });
+    const results = [];
+    for (let round = 0; round < rounds; round += 1) {
+      // The answer goes to the devserver from the page, so the body never leaves it.
+      await page.evaluate((token) => fetch("/__devserver/script", {
+        method: "POST",
+        headers: { "Content-Type": "application/json", "X-Tarnwick-Token": token },
+        body: JSON.stringify({ command: "send_request", result: {
+          method: "GET", status: 200, statusText: "OK", url: "http://127.0.0.1:9/", headers: [], body: window.benchBody } }),
+      }), server.token);
+      results.push(await page.evaluate(() => new Promise((resolve, reject) => {
+        const status = document.querySelector("#request-status");
+        document.querySelector("#request-result").textContent = "";
+        window.answeredAt = undefined;
+        window.longTasks.length = 0;
+        const observer = new MutationObserver(() => {
+          if (status.textContent.startsWith("Sending")) return;
+          observer.disconnect();
+          requestAnimationFrame(() => requestAnimationFrame(() => {
+            const drawn = performance.now() - window.answeredAt;
+            setTimeout(() => {
+              if (window.answeredAt === undefined) reject(new Error("the host's answer was not seen"));
+              let floor = -1;
+              try {
+                const start = performance.now();
+                JSON.stringify(JSON.parse(window.benchBody), null, 2);
+                floor = performance.now() - start;
+              } catch { /* not JSON */ }
+              resolve({ drawn, floor, longest: Math.max(0, ...window.longTasks),
+                length: document.querySelector("#request-result").textContent.length });
+            }, 1000);
+          }));
+        });
+        observer.observe(status, { childList: true, characterData: true, subtree: true });
+        window.postRequest();
+      })));
+    }
+    const median = (key) => results.map((r) => r[key]).sort((a, b) => a - b)[Math.floor(results.length / 2)];
+    const floor = median("floor");
+    console.log(`  ${name.padEnd(12)} drawn ${median("drawn").toFixed(0).padStart(6)}  floor ` +
+      `${floor >= 0 ? floor.toFixed(0).padStart(6) : "   n/a"}  ratio ${floor > 0 ? (median("drawn") / floor).toFixed(2) : " n/a"}` +
+      `  longest task ${median("longest").toFixed(0).padStart(5)}  (${results[0].length} chars shown)`);
   }
-  const shownLength = await page.evaluate(() => document.querySelector("#request-result").textContent.length);
-  const browserDraw = await page.evaluate(({ body, rounds }) => new Promise((resolve) => {
-    const result = document.querySelector("#request-result");
-    const times = [];
-    const round = () => {
-      result.textContent = "";
-      const start = performance.now();
-      result.textContent = JSON.stringify(JSON.parse(body), null, 2);
-      requestAnimationFrame(() => setTimeout(() => {
-        times.push(performance.now() - start);
-        if (times.length < rounds) round(); else resolve(Math.min(...times));
-      }));
-    };
-    round();
-  }), { body, rounds });
+  await page.evaluate(() => { window.benchBody = undefined; });
   assertNoPageErrors(view);
   await view.context.close();
-  drawn.sort((a, b) => a.drawn - b.drawn);
-  const median = drawn[Math.floor(drawn.length / 2)];
-  console.log(`answer to drawn, ${(body.length / 1e6).toFixed(1)} MB JSON body (best of ${rounds}): ` +
-    `${drawn[0].drawn.toFixed(1)} ms (text set after ${drawn[0].set.toFixed(1)} ms), ` +
-    `median ${median.drawn.toFixed(1)} ms (set after ${median.set.toFixed(1)} ms)\n` +
-    `  ${shownLength} chars shown; the same draw of JSON.parse+stringify: ${browserDraw.toFixed(1)} ms`);
 }
 
 function assertNoPageErrors(view) {
@@ -154,7 +168,7 @@ async function prettyPrinting(browser, server) {
 const server = await startDevserver();
 const browser = await launchBrowser();
 try {
-  if (drawMegabytes > 0) await answerToDrawn(browser, server);
+  if (drawSizes.length > 0) await answerToDrawn(browser, server);
   if (sizes.length > 0) await prettyPrinting(browser, server);
 } finally {
   await browser.close();

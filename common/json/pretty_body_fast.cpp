@@ -644,13 +644,16 @@ class FlatWriter {
 
 }  // namespace
 
-std::optional<std::string> pretty_body_fast(std::string_view body, ShortestNumberText shortest) {
+std::optional<std::string> pretty_body_fast(std::string_view body, ShortestNumberText shortest,
+                                            std::size_t max_output_size) {
   if (body.size() > max_pretty_body_size) return std::nullopt;
   std::vector<Node> nodes;
   nodes.reserve(body.size() / 8 + 16);
   FlatParser parser(body, nodes);
   if (!parser.parse_document()) return std::nullopt;
-  return FlatWriter(body, nodes, shortest, body.size() + parser.layout_bytes()).write();
+  const std::size_t expected_size = body.size() + parser.layout_bytes();
+  if (expected_size > max_output_size) return std::nullopt;
+  return FlatWriter(body, nodes, shortest, expected_size).write();
 }
 
 }  // namespace tarnwick::json

@@ -5,6 +5,7 @@
 // the page module. Used for response bodies of many megabytes.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,9 +22,12 @@ using ShortestNumberText = std::string (*)(std::string_view number);
 inline constexpr std::size_t max_pretty_body_size = (std::size_t{1} << 28) - 1;
 
 // nullopt when the body is not exactly one JSON value (white space around it allowed) or
-// nests deeper than max_depth (parse.h), or is longer than max_pretty_body_size. Without
-// `shortest`, format_double() (pretty_body.h) is used; in the page module that is a slow
-// search, so the page passes the browser's own formatting.
-std::optional<std::string> pretty_body_fast(std::string_view body, ShortestNumberText shortest = nullptr);
+// nests deeper than max_depth (parse.h), or is longer than max_pretty_body_size, or when its
+// pretty form would be longer than `max_output_size` bytes (deep nesting multiplies a
+// body's size by its indents; the size is known after the parse, before anything is
+// written). Without `shortest`, format_double() (pretty_body.h) is used; in the page module
+// that is a slow search, so the page passes the browser's own formatting.
+std::optional<std::string> pretty_body_fast(std::string_view body, ShortestNumberText shortest = nullptr,
+                                            std::size_t max_output_size = SIZE_MAX);
 
 }  // namespace tarnwick::json

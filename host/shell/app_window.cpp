@@ -6,6 +6,7 @@
 #include "host/shell/app_icon.h"
 #include "host/shell/app_origin.h"
 #include "host/shell/close_guard.h"
+#include "host/shell/find_bar.h"
 
 namespace tarnwick::shell {
 namespace {
@@ -64,7 +65,7 @@ AppWindow::AppWindow(WebKitWebContext* context, WebKitUserContentManager* conten
   g_signal_connect(web_view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(web_view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
   g_signal_connect(web_view_, "context-menu", G_CALLBACK(on_context_menu), this);
-  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_view_));
+  add_find_bar(window_, web_view_);
   guard_unsaved_edits_on_close(window_, web_view_);
 }
 

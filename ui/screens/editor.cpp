@@ -13,6 +13,7 @@
 #include "ui/runtime/js_helpers.h"
 #include "ui/runtime/page_helpers.h"
 #include "ui/runtime/page_records.h"
+#include "ui/screens/keep_in_view.h"
 
 namespace tarnwick::ui {
 namespace {
@@ -87,6 +88,7 @@ std::string editor_markup(const RequestData& request) {
          R"~(<p id="request-status" class="request-status" role="status" aria-live="polite"></p>)~"
          R"~(<p id="request-url" class="request-url"></p>)~"
          R"~(<section id="request-response" class="request-response" aria-label="Response" hidden>)~"
+         R"~(<p id="response-timing" class="response-timing"></p>)~"
          R"~(<button type="button" id="response-headers-toggle" class="button-secondary response-headers-toggle" )~"
          R"~(onclick="toggleResponseHeaders()" aria-controls="response-headers" aria-expanded="false">)~"
          R"~(Show response headers</button>)~"
@@ -259,6 +261,7 @@ void show_status(std::string_view text, StatusStyle style) {
   if (style == StatusStyle::Success) css = "request-status request-status-success";
   set_element_attribute(*status, "class", css);
   status->set("textContent", page_text(text));
+  scroll_into_view_when_outside(*status);
 }
 
 void show_failure_status(const std::string& text) { show_status(text, StatusStyle::Failed); }

@@ -44,8 +44,9 @@ void handle_body_tab(const emscripten::val& event);
 // ---- sending.cpp ----
 void post_request();
 void toggle_response_headers();
-// Shows a response; `body` is its body as a page string (the record's body is not used).
-void show_response(const HttpResponse& response, const emscripten::val& body);
+// Shows a response; `body` is its body as a page string (the record's body is not used),
+// `call_ms` the time from the call to its answer.
+void show_response(const HttpResponse& response, const emscripten::val& body, double call_ms);
 // Collapses the response headers box and empties it.
 void reset_headers_toggle();
 

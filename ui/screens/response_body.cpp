@@ -2,10 +2,10 @@
 
 #include <emscripten/emscripten.h>
 
-#include <cstring>
-#include <memory>
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/json/pretty_body_fast.h"
 #include "common/text/latin1.h"
@@ -51,52 +51,67 @@ class Utf8Copy {
   explicit Utf8Copy(const val& text) {
     static const val encoder = val::global("TextEncoder").new_();
     const auto units = text["length"].as<std::size_t>();
-    grow(units + units / 4 + 64);
+    bytes_.resize(units + units / 4 + 64);
     val rest = text;
     std::size_t rest_units = units;
     for (;;) {
-      val done = encoder.call<val>("encodeInto", rest, memory_view(bytes_.get() + size_, capacity_ - size_));
+      val done = encoder.call<val>("encodeInto", rest, memory_view(bytes_.data() + size_, bytes_.size() - size_));
       const auto read = done["read"].as<std::size_t>();
       size_ += done["written"].as<std::size_t>();
       if (read == rest_units) break;
       rest_units -= read;
       rest = rest.call<val>("substring", read);
-      grow(size_ + rest_units * 3);  // no UTF-16 code unit takes more than three bytes
+      bytes_.resize(size_ + rest_units * 3);  // no UTF-16 code unit takes more than three bytes
     }
+    bytes_.resize(size_);
   }
 
-  std::string_view text() const { return {bytes_.get(), size_}; }
+  std::string_view text() const { return bytes_; }
+  std::string take() && { return std::move(bytes_); }
 
  private:
-  void grow(std::size_t capacity) {
-    std::unique_ptr<char[]> larger(new char[capacity]);
-    if (size_ > 0) std::memcpy(larger.get(), bytes_.get(), size_);
-    bytes_ = std::move(larger);
-    capacity_ = capacity;
-  }
-
-  std::unique_ptr<char[]> bytes_;
+  std::string bytes_;
   std::size_t size_ = 0;
-  std::size_t capacity_ = 0;
 };
 
 // Text of one byte per character (most bodies: ASCII with some accented letters) goes
 // through the windows-1252 decoder, twice as fast as the UTF-8 one on the same text.
-val text_of(std::string& utf8) {
+// Leaves `utf8` recoded when it was, and says so.
+val text_of(std::string& utf8, bool& one_byte_per_character) {
   static const val utf8_decoder = val::global("TextDecoder").new_(val("utf-8"));
   static const val single_byte_decoder = val::global("TextDecoder").new_(val("windows-1252"));
-  const val& decoder = text::recode_as_windows_1252(utf8) ? single_byte_decoder : utf8_decoder;
+  one_byte_per_character = text::recode_as_windows_1252(utf8);
+  const val& decoder = one_byte_per_character ? single_byte_decoder : utf8_decoder;
   return decoder.call<val>("decode", memory_view(utf8.data(), utf8.size()));
+}
+
+std::size_t utf8_size_of(const val& text) {
+  return val::global("Blob").new_(val::array(std::vector<val>{text}))["size"].as<std::size_t>();
 }
 
 }  // namespace
 
-val response_body_text(const val& body) {
+ShownBody shown_body(const val& body) {
+  ShownBody shown;
+  shown.text = body;
   // Longer than the printer takes (its UTF-8 is at least as long): shown as received.
-  if (body["length"].as<std::size_t>() > json::max_pretty_body_size) return body;
-  Utf8Copy bytes(body);
-  std::optional<std::string> pretty = json::pretty_body_fast(bytes.text(), &shortest_number_in_page);
-  return pretty ? text_of(*pretty) : body;
+  if (body["length"].as<std::size_t>() > json::max_pretty_body_size) {
+    shown.body_utf8_size = utf8_size_of(body);
+    return shown;
+  }
+  Utf8Copy copy(body);
+  shown.body_utf8_size = copy.text().size();
+  const std::size_t max_pretty_size = std::max(copy.text().size() * max_pretty_growth, pretty_size_floor);
+  std::optional<std::string> pretty = json::pretty_body_fast(copy.text(), &shortest_number_in_page, max_pretty_size);
+  if (!pretty) {
+    shown.bytes = std::move(copy).take();
+    return shown;
+  }
+  shown.text = text_of(*pretty, shown.one_byte_per_character);
+  shown.bytes = std::move(*pretty);
+  return shown;
 }
+
+val response_body_text(const val& body) { return shown_body(body).text; }
 
 }  // namespace tarnwick::ui

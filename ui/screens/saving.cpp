@@ -94,6 +94,7 @@ void clear_response_view() {
     set_element_attribute(*section, "aria-hidden", "true");
   }
   reset_headers_toggle();
+  set_text_of("#response-timing", "");
   set_text_of("#request-result", "");
 }
 

@@ -1,6 +1,8 @@
 // Sending the request and the response view: status line, requested URL, collapsible
 // response headers and the body, pretty-printed when it is JSON.
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "ui/runtime/console.h"
@@ -9,6 +11,7 @@
 #include "ui/runtime/page_records.h"
 #include "ui/screens/editor.h"
 #include "ui/screens/response_body.h"
+#include "ui/screens/response_text_view.h"
 
 namespace tarnwick::ui {
 namespace {
@@ -53,6 +56,28 @@ std::string header_lines(const std::vector<ResponseHeader>& headers) {
   return lines;
 }
 
+double now_ms() { return val::global("performance").call<double>("now"); }
+
+std::string one_decimal(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  return text;
+}
+
+// "312 ms", "2.4 s".
+std::string duration_text(double milliseconds) {
+  if (milliseconds < 999.5) return std::to_string(static_cast<long long>(std::lround(milliseconds))) + " ms";
+  return one_decimal(milliseconds / 1000) + " s";
+}
+
+// Decimal units, as file managers show sizes: "512 B", "1.2 kB", "10.5 MB".
+std::string size_text(std::size_t bytes) {
+  if (bytes < 1000) return std::to_string(bytes) + " B";
+  if (bytes < 999'950) return one_decimal(static_cast<double>(bytes) / 1e3) + " kB";
+  if (bytes < 999'950'000) return one_decimal(static_cast<double>(bytes) / 1e6) + " MB";
+  return one_decimal(static_cast<double>(bytes) / 1e9) + " GB";
+}
+
 void show_status_of(const HttpResponse& response) {
   // Only exactly 200 counts as success; 201, 204 and redirects show as failures too.
   show_status(std::to_string(response.status) + " " + response.status_text,
@@ -72,7 +97,7 @@ void reset_headers_toggle() {
   }
 }
 
-void show_response(const HttpResponse& response, const val& body) {
+void show_response(const HttpResponse& response, const val& body, double call_ms) {
   set_text_of("#request-url", response.method + " " + response.url);
   if (std::optional<val> section = find_single_element("#request-response")) {
     remove_element_attribute(*section, "hidden");
@@ -81,9 +106,11 @@ void show_response(const HttpResponse& response, const val& body) {
   }
   reset_headers_toggle();
   set_text_of(headers_box, header_lines(response.headers));
+  ShownBody shown = shown_body(body);
+  set_text_of("#response-timing", duration_text(call_ms) + " \u00b7 " + size_text(shown.body_utf8_size));
   if (std::optional<val> result = find_single_element("#request-result")) {
-    result->set("textContent", response_body_text(body));
     remove_element_attribute(*result, "style");
+    show_text_in_result(*result, shown);
   }
 }
 
@@ -100,6 +127,7 @@ void post_request() {
     return;
   }
   show_status("Sending " + request.method + " request\u2026", StatusStyle::Neutral);
+  const double called_at = now_ms();
   run_host_call<ReceivedResponse>({
       .command = "send_request",
       .texts = {.prepare = "Could not prepare request: ", .call = "", .read = "Could not read response: "},
@@ -107,9 +135,10 @@ void post_request() {
       .read = &read_received_response,
       .show_failure = &show_failure_status,
       .succeed =
-          [](ReceivedResponse received) {
+          [called_at](ReceivedResponse received) {
+            const double call_ms = now_ms() - called_at;
             show_status_of(received.response);
-            show_response(received.response, received.body);
+            show_response(received.response, received.body, call_ms);
           },
   });
 }

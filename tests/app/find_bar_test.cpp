@@ -1,0 +1,161 @@
+// The window's find bar in a real web view (run under Xvfb): Ctrl+F opens it, typing finds
+// text in a large response also where the page has not laid it out yet, the matches are
+// counted, Enter and Shift+Enter move between them, Escape closes the bar.
+
+#include "host/shell/find_bar.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
+
+namespace tarnwick::shell {
+namespace {
+
+// A response of about 10 MB the way the page shows one: chunks laid out only near the
+// viewport, the line breaks between them hidden. "marker" stands at the top, in the middle
+// and near the end; "needle" only near the end.
+std::string large_response_page() {
+  const std::string line = "    \"name\": \"Item with some text in it\",\n";
+  std::string chunk;
+  for (int i = 0; i < 800; ++i) chunk += line;
+  chunk.pop_back();
+  std::string page =
+      "<!doctype html><style>#request-result{white-space:pre-wrap;padding:14px}"
+      "#request-result>.response-chunk{content-visibility:auto}</style><pre id=\"request-result\">";
+  const int chunks = 300;
+  for (int at = 0; at < chunks; ++at) {
+    std::string text = chunk;
+    if (at == 0 || at == chunks / 2) text += "\nmarker";
+    if (at == chunks - 2) text += "\nmarker needle";
+    page += "<div class=\"response-chunk\" style=\"contain-intrinsic-block-size:auto 800lh\">" + text + "</div>";
+    if (at + 1 < chunks) page += "<span hidden>\n</span>";
+  }
+  return page + "</pre>";
+}
+
+bool run_until(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(120)) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    g_main_context_iteration(nullptr, FALSE);
+    g_usleep(1000);
+  }
+  return true;
+}
+
+class FindBarTest : public ::testing::Test {
+ protected:
+  FindBarTest() {
+    window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    gtk_window_set_default_size(window_, 800, 600);
+    view_ = WEBKIT_WEB_VIEW(webkit_web_view_new());
+    bar_ = &add_find_bar(window_, view_);
+    gtk_widget_show_all(GTK_WIDGET(window_));
+    webkit_web_view_load_html(view_, large_response_page().c_str(), "about:blank");
+    EXPECT_TRUE(run_until([this] { return !webkit_web_view_is_loading(view_); }));
+    gtk_widget_grab_focus(GTK_WIDGET(view_));
+  }
+  ~FindBarTest() override { gtk_widget_destroy(GTK_WIDGET(window_)); }
+
+  // A key as the window gets it from the keyboard.
+  void press(guint keyval, guint state = 0) {
+    GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+    event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(window_))));
+    event->key.send_event = TRUE;
+    event->key.time = GDK_CURRENT_TIME;
+    event->key.keyval = keyval;
+    event->key.state = state;
+    GdkKeymapKey* keys = nullptr;
+    gint count = 0;
+    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys,
+                                          &count) &&
+        count > 0) {
+      event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+    }
+    g_free(keys);
+    gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+  }
+
+  double scroll_y() {
+    double value = -1;
+    bool done = false;
+    std::pair<double*, bool*> out{&value, &done};
+    webkit_web_view_evaluate_javascript(
+        view_, "scrollY", -1, nullptr, nullptr, nullptr,
+        [](GObject* view, GAsyncResult* result, gpointer data) {
+          auto* out = static_cast<std::pair<double*, bool*>*>(data);
+          JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+          if (value != nullptr) {
+            *out->first = jsc_value_to_double(value);
+            g_object_unref(value);
+          }
+          *out->second = true;
+        },
+        &out);
+    run_until([&] { return done; });
+    return value;
+  }
+
+  std::string count_text() const { return gtk_label_get_text(bar_->match_count()); }
+
+  void search_for(const char* text) { gtk_entry_set_text(GTK_ENTRY(bar_->entry()), text); }
+
+  GtkWindow* window_;
+  WebKitWebView* view_;
+  FindBar* bar_;
+};
+
+TEST_F(FindBarTest, CtrlFFindsTextNotLaidOutYetAndEscapeCloses) {
+  EXPECT_FALSE(bar_->is_open());
+  press(GDK_KEY_f, GDK_CONTROL_MASK);
+  ASSERT_TRUE(bar_->is_open());
+  EXPECT_TRUE(gtk_widget_has_focus(GTK_WIDGET(bar_->entry())));
+
+  search_for("needle");
+  ASSERT_TRUE(run_until([this] { return count_text() == "1 match"; })) << count_text();
+  // The match lies near the end of about 10 MB: the page has scrolled there.
+  EXPECT_TRUE(run_until([this] { return scroll_y() > 100000; })) << scroll_y();
+
+  search_for("not in the page");
+  EXPECT_TRUE(run_until([this] { return count_text() == "No matches"; })) << count_text();
+
+  press(GDK_KEY_Escape);
+  EXPECT_FALSE(bar_->is_open());
+  EXPECT_EQ(count_text(), "");
+  EXPECT_TRUE(gtk_widget_has_focus(GTK_WIDGET(view_)));
+  // Meta+F opens it too, with the last search selected for replacing.
+  press(GDK_KEY_f, GDK_META_MASK);
+  EXPECT_TRUE(bar_->is_open());
+}
+
+TEST_F(FindBarTest, EnterAndShiftEnterMoveBetweenMatches) {
+  press(GDK_KEY_f, GDK_CONTROL_MASK);
+  search_for("marker");
+  ASSERT_TRUE(run_until([this] { return count_text() == "3 matches"; })) << count_text();
+  const double first = scroll_y();
+  press(GDK_KEY_Return);
+  ASSERT_TRUE(run_until([&] { return scroll_y() > first + 10000; }));
+  const double second = scroll_y();
+  press(GDK_KEY_Return);
+  ASSERT_TRUE(run_until([&] { return scroll_y() > second + 10000; }));
+  press(GDK_KEY_Return, GDK_SHIFT_MASK);
+  EXPECT_TRUE(run_until([&] { return std::abs(scroll_y() - second) < 2000; })) << scroll_y() << " " << second;
+  EXPECT_TRUE(bar_->is_open());
+}
+
+}  // namespace
+}  // namespace tarnwick::shell
+
+int main(int argc, char** argv) {
+  gtk_init(&argc, &argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,195 @@
+"""A 10 MB JSON answer in the real window under Xvfb, driven through WebKit's WebDriver: sent
+from an 800 x 600 window with a long form, the status line comes into view, the answer is
+shown whole (pretty, keys in order) while only what is near the viewport is laid out, a key
+typed meanwhile appears at once, Ctrl+F finds a word near the end, and the dark scheme
+applies. Screenshots of the X screen (top, middle, find bar; light and dark) are kept in the
+work folder."""
+
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from loopback_server import LoopbackServer  # noqa: E402
+from webdriver_client import Driver, fresh_session_folders  # noqa: E402
+
+failures = []
+
+
+def check(name, condition, detail=""):
+    print(("ok   " if condition else "FAIL ") + name + ("" if condition else f": {detail}"), flush=True)
+    if not condition:
+        failures.append(name)
+
+
+def large_json():
+    """About 10 MB of records; the last one holds a word found nowhere else."""
+    items, size, i = [], 0, 0
+    while size < 10_000_000:
+        item = {"id": i, "name": f"Item {i} \u00e9", "nested": {"ok": i % 2 == 0}, "price": i * 1.25 + 0.01,
+                "tags": ["a", "b"]}
+        items.append(item)
+        size += len(json.dumps(item)) + 1
+        i += 1
+    items.append({"id": -1, "name": "zebrafish"})
+    body = json.dumps({"items": items}, separators=(",", ":"), ensure_ascii=False)
+    pretty = json.dumps({"items": items}, indent=2, sort_keys=True, ensure_ascii=False)
+    return body.encode(), pretty
+
+
+def snapshot(driver, work, name):
+    driver.run_async("requestAnimationFrame(() => requestAnimationFrame(arguments[0]));")
+    time.sleep(0.3)
+    path = os.path.join(work, f"{name}.png")
+    subprocess.run(["import", "-window", "root", "-crop", "800x600+0+0", path], check=True)
+    print(f"     view {name}: {path}")
+
+
+def press_keys(driver, text, control=False):
+    """Key events as the keyboard gives them; they reach the window before the page."""
+    keys = [("keyDown", "\uE009")] if control else []
+    for key in text:
+        keys += [("keyDown", key), ("keyUp", key)]
+    if control:
+        keys.append(("keyUp", "\uE009"))
+    actions = [{"type": kind, "value": value} for kind, value in keys]
+    driver._session("POST", "/actions", {"actions": [{"type": "key", "id": "keyboard", "actions": actions}]})
+    driver._session("DELETE", "/actions")
+
+
+STATUS_IN_VIEW = ("const b = document.querySelector('#request-status').getBoundingClientRect();"
+                  "return b.height > 0 && b.top >= 0 && b.bottom <= innerHeight;")
+
+
+def open_editor_and_send(driver, server, project, header_rows):
+    added = driver.invoke("add_project", {"path": project})
+    assert "ok" in added, added
+    driver.run("openProject(arguments[0], 'big answers');", project)
+    driver.wait_for("return document.querySelector('#request-list') && "
+                    "!document.querySelector('#request-list').innerText.startsWith('Loading');", what="the list")
+    driver.run("newRequest();")
+    driver.wait_for("return document.querySelector('#domain-input');", what="the editor")
+    driver.type_into(driver.find("#domain-input"), server.origin)
+    driver.type_into(driver.find("#endpoint-input"), "/big.json")
+    for row in range(header_rows):
+        driver.click(driver.find('button[onclick="addHeader()"]'))
+        driver.type_into(driver.find(f"#header-key-input-{row}"), f"X-Row-{row}")
+        driver.type_into(driver.find(f"#header-value-input-{row}"), str(row))
+    driver.run("scrollTo(0, 0);")
+    driver.run("document.querySelector('button[onclick=\"postRequest()\"]').click();")
+    driver.wait_for("return document.querySelector('#request-status').textContent === '200 OK';",
+                    timeout=120, what="the answer")
+
+
+def light_window(options, body, pretty, home, env):
+    server = LoopbackServer(pages={"/big.json": body})
+    driver = Driver(options.driver, options.app, env, os.path.join(options.work, "driver.log"))
+    try:
+        driver.set_window_rect(800, 600)
+        driver.wait_for("return document.body.innerText.includes('No projects yet.');", what="the project list")
+        project = os.path.join(home, "light")
+        os.makedirs(project)
+        # A long form: the status line starts below the fold.
+        open_editor_and_send(driver, server, project, header_rows=5)
+        check("the status line is in view after Send", driver.run(STATUS_IN_VIEW))
+        timing = driver.run("return document.querySelector('#response-timing').textContent;")
+        check("the time-and-size line names the body's size", timing.endswith(f"\u00b7 {len(body) / 1e6:.1f} MB"),
+              timing)
+
+        # A key typed into the name field right away appears within 100 ms.
+        driver.run("window.typed = null; const input = document.querySelector('#request-name-input');"
+                   "input.addEventListener('input', (event) => requestAnimationFrame(() => {"
+                   "  window.typed = performance.now() - event.timeStamp; }), { once: true });")
+        driver.type_into(driver.find("#request-name-input"), "k")
+        typed = driver.wait_for("return window.typed;", what="the typed key")
+        check("a typed key appears within 100 ms while the answer is shown", typed < 100, f"{typed:.0f} ms")
+
+        shown = driver.run(
+            "const t = document.querySelector('#request-result').textContent;"
+            "return [t.length, t.slice(0, 3000), t.slice(t.length / 2, t.length / 2 + 3000), t.slice(-3000)];")
+        half = len(pretty) // 2
+        check("the whole pretty text is the result's text content",
+              shown == [len(pretty), pretty[:3000], pretty[half:half + 3000], pretty[-3000:]],
+              f"{shown[0]} chars against {len(pretty)}")
+        lazy = driver.run(
+            "const chunks = document.querySelectorAll('#request-result > .response-chunk');"
+            "const drawn = [...chunks].filter((c) => c.checkVisibility({ contentVisibilityAuto: true }));"
+            "return [chunks.length, drawn.length];")
+        check("only the chunks near the viewport are laid out", lazy[0] > 100 and 0 < lazy[1] < 10, lazy)
+        driver.run("document.querySelector('#response-headers-toggle').scrollIntoView({ block: 'start' });")
+        snapshot(driver, options.work, "1-top-light")
+
+        driver.run("scrollTo(0, document.documentElement.scrollHeight / 2);")
+        middle = driver.run_async(
+            "const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => {"
+            "  const at = document.elementFromPoint(400, 300);"
+            "  done(Boolean(at) && at.classList.contains('response-chunk') && at.innerText.length > 0); }));")
+        check("the middle of the answer is drawn once scrolled to", middle)
+        snapshot(driver, options.work, "2-middle-light")
+
+        press_keys(driver, "f", control=True)
+        time.sleep(0.5)
+        press_keys(driver, "zebrafish")
+        found = driver.wait_for(
+            "const s = getSelection(); return s.rangeCount > 0 && s.toString().toLowerCase() === 'zebrafish' "
+            "&& scrollY > document.documentElement.scrollHeight * 0.9;", what="the found word", timeout=60)
+        check("Ctrl+F finds a word that occurs only near the end", found)
+        snapshot(driver, options.work, "3-find-bar-light")
+    finally:
+        driver.quit()
+        server.stop()
+
+
+def dark_window(options, body, home, env):
+    server = LoopbackServer(pages={"/big.json": body})
+    dark = dict(env, GTK_THEME="Adwaita:dark")
+    driver = Driver(options.driver, options.app, dark, os.path.join(options.work, "driver-dark.log"))
+    try:
+        driver.set_window_rect(800, 600)
+        driver.wait_for("return document.body.innerText.includes('No projects yet.');", what="the project list")
+        project = os.path.join(home, "dark")
+        os.makedirs(project)
+        open_editor_and_send(driver, server, project, header_rows=0)
+        check("the dark scheme applies to the response",
+              driver.run("return matchMedia('(prefers-color-scheme: dark)').matches && "
+                         "getComputedStyle(document.querySelector('#request-result')).backgroundColor "
+                         "=== 'rgb(17, 24, 39)';"))
+        driver.run("document.querySelector('#response-headers-toggle').scrollIntoView({ block: 'start' });")
+        snapshot(driver, options.work, "4-top-dark")
+        driver.run("scrollTo(0, document.documentElement.scrollHeight / 2);")
+        snapshot(driver, options.work, "5-middle-dark")
+        press_keys(driver, "f", control=True)
+        time.sleep(0.5)
+        press_keys(driver, "zebrafish")
+        driver.wait_for("return scrollY > document.documentElement.scrollHeight * 0.9;", what="the found word",
+                        timeout=60)
+        snapshot(driver, options.work, "6-find-bar-dark")
+    finally:
+        driver.quit()
+        server.stop()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--driver", required=True)
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--work", required=True)
+    options = parser.parse_args()
+
+    home, env = fresh_session_folders(options.work, "response")
+    body, pretty = large_json()
+    try:
+        light_window(options, body, pretty, home, env)
+        dark_window(options, body, home, env)
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+    print(f"{len(failures)} failed" if failures else "all passed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

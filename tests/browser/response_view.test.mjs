@@ -1,0 +1,252 @@
+// The response view at any size: large answers drawn in chunks with their whole text kept,
+// the browser's find reaching what is not drawn yet, the time-and-size line, and the status
+// line brought into view. Answers are scripted through the devserver, so no network is timed.
+
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { after, before, describe, test } from "node:test";
+import { launchBrowser, makeTempDir, openPage, startDevserver } from "./harness.mjs";
+
+let server;
+let browser;
+let projectDir;
+
+before(async () => {
+  server = await startDevserver();
+  browser = await launchBrowser();
+  projectDir = makeTempDir("response-project");
+  fs.writeFileSync(path.join(projectDir, ".gitignore"), "headers.json\n");
+  const added = await server.invoke("add_project", { path: projectDir });
+  assert.ok(added.ok, JSON.stringify(added));
+});
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+  fs.rmSync(projectDir, { recursive: true, force: true });
+});
+
+// An editor for a new request in the project, its domain filled in.
+async function newRequest(options) {
+  const view = await openPage(browser, server, options);
+  await view.goto();
+  const { page } = view;
+  await page.locator(".request-card").first().click();
+  await page.getByRole("button", { name: "New request" }).click();
+  await page.locator("#request-name-input").waitFor();
+  await page.fill("#domain-input", "http://127.0.0.1:9");
+  return view;
+}
+
+const answer = (body) => ({ method: "GET", status: 200, statusText: "OK", url: "http://127.0.0.1:9/", headers: [], body });
+
+async function sendAnswering(page, body) {
+  await server.scriptResult("send_request", answer(body));
+  await page.getByRole("button", { name: "Send request" }).click();
+  await page.waitForFunction(() => !document.querySelector("#request-status").textContent.startsWith("Sending"));
+}
+
+// A JSON answer of about `megabytes` whose keys are in order and whose numbers print as
+// they stand, so that the browser's own pretty form is the one expected.
+function jsonBody(megabytes, lastName = "last") {
+  const items = [];
+  let size = 0;
+  for (let i = 0; size < megabytes * 1e6; i += 1) {
+    const item = JSON.stringify({ id: i, name: `Item ${i} \u00e9`, nested: { ok: i % 2 === 0 }, price: i * 1.25 + 0.01, tags: ["a", "b"] });
+    items.push(item);
+    size += item.length + 1;
+  }
+  items.push(JSON.stringify({ id: -1, name: lastName }));
+  return `{"items":[${items.join(",")}]}`;
+}
+
+const resultText = (page) => page.evaluate(() => document.querySelector("#request-result").textContent);
+const chunkCount = (page) => page.evaluate(() => document.querySelectorAll("#request-result > .response-chunk").length);
+
+describe("large answers", () => {
+  test("10 MB of JSON: drawn in chunks, whole as text and as a copy, typing stays quick", async () => {
+    const view = await newRequest();
+    const { page } = view;
+    const body = jsonBody(10);
+    await sendAnswering(page, body);
+    const expected = JSON.stringify(JSON.parse(body), null, 2);
+    assert.equal(await page.evaluate(() => document.querySelector("#request-status").textContent), "200 OK");
+    assert.ok(await chunkCount(page) > 100);
+    // Compared in the page: 20 M characters are better not carried out of it twice.
+    await page.evaluate((text) => { window.expected = text; }, expected);
+    assert.ok(await page.evaluate(() => document.querySelector("#request-result").textContent === window.expected));
+    assert.match(await page.locator("#response-timing").textContent(),
+      new RegExp(`^(\\d+ ms|\\d+\\.\\d s) \u00b7 ${(Buffer.byteLength(body) / 1e6).toFixed(1)} MB$`));
+
+    // Selecting all of the block and copying gives the text, line breaks between chunks once.
+    const copied = await page.evaluate(async () => {
+      const range = document.createRange();
+      range.selectNodeContents(document.querySelector("#request-result"));
+      getSelection().removeAllRanges();
+      getSelection().addRange(range);
+      await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
+      const text = getSelection().toString();
+      getSelection().removeAllRanges();
+      return text === window.expected;
+    });
+    assert.ok(copied);
+
+    // A key typed into the name field right after the answer is shown: the time from the
+    // key's event to the next frame after it was handled.
+    await sendAnswering(page, body);
+    await page.focus("#request-name-input");
+    const delay = page.evaluate(() => new Promise((resolve) => {
+      const input = document.querySelector("#request-name-input");
+      input.addEventListener("input", (event) => {
+        requestAnimationFrame(() => resolve({ ms: performance.now() - event.timeStamp, value: input.value }));
+      }, { once: true });
+    }));
+    await page.keyboard.type("x");
+    const typed = await delay;
+    assert.equal(typed.value, "x");
+    assert.ok(typed.ms < 100, `a key took ${typed.ms.toFixed(0)} ms to appear`);
+    assert.deepEqual(view.pageErrors, []);
+    await view.context.close();
+  });
+
+  test("plain-text bodies around chunk edges come back whole", async () => {
+    const view = await newRequest();
+    const { page } = view;
+    const line = "x".repeat(99);
+    const cases = {
+      "lines of 100": `${line}\n`.repeat(3000),
+      "one line, no break": "y".repeat(200_000),
+      "blank lines and CRLF": `${line}\r\n\n\n${"z".repeat(40_000)}\n\n`.repeat(6),
+      "pairs beyond U+FFFF": "\u{1F600}a".repeat(70_000),
+      "not JSON after JSON": `[${"1,".repeat(60_000)}1] trailing`,
+    };
+    for (const [name, body] of Object.entries(cases)) {
+      await sendAnswering(page, body);
+      assert.ok(await chunkCount(page) > 1, name);
+      const shown = await page.evaluate(() => JSON.stringify(document.querySelector("#request-result").textContent));
+      assert.equal(shown, JSON.stringify(body), name);
+    }
+    // Line breaks between chunks are hidden: no empty rows, and a copy has each break once.
+    await sendAnswering(page, cases["lines of 100"]);
+    const copy = await page.evaluate(async () => {
+      const range = document.createRange();
+      range.selectNodeContents(document.querySelector("#request-result"));
+      getSelection().removeAllRanges();
+      getSelection().addRange(range);
+      await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
+      return getSelection().toString();
+    });
+    assert.equal(copy, cases["lines of 100"].slice(0, -1));
+    // A small body stays one text node.
+    await sendAnswering(page, "small");
+    assert.equal(await chunkCount(page), 0);
+    assert.equal(await resultText(page), "small");
+    assert.deepEqual(view.pageErrors, []);
+    await view.context.close();
+  });
+
+  test("JSON whose pretty form would dwarf the body is shown as received", async () => {
+    const view = await newRequest();
+    const { page } = view;
+    // 126 levels around a long flat array: each of its items would be indented by 252 blanks.
+    const deep = `${"[".repeat(125)}[${"0,".repeat(600_000)}0]${"]".repeat(125)}`;
+    await sendAnswering(page, deep);
+    assert.equal(await page.evaluate(() => document.querySelector("#request-result").textContent.length), deep.length);
+    assert.ok(await page.evaluate((body) => document.querySelector("#request-result").textContent === body, deep));
+    // The same nesting around a short array is printed.
+    await sendAnswering(page, `${"[".repeat(125)}[0,0]${"]".repeat(125)}`);
+    assert.ok((await resultText(page)).includes(`\n${" ".repeat(252)}0,\n`));
+    await view.context.close();
+  });
+
+  test("the browser's find reaches text that is not drawn yet", async () => {
+    const view = await newRequest();
+    const { page } = view;
+    await sendAnswering(page, jsonBody(1, "needle-near-the-end"));
+    const found = await page.evaluate(() => {
+      const last = document.querySelector("#request-result > .response-chunk:last-of-type");
+      const drawnBefore = last.getBoundingClientRect().top < innerHeight;
+      return { drawnBefore, found: window.find("needle-near-the-end"), at: getSelection().toString() };
+    });
+    assert.deepEqual(found, { drawnBefore: false, found: true, at: "needle-near-the-end" });
+    // The match is scrolled to.
+    assert.ok(await page.evaluate(() => {
+      const box = getSelection().getRangeAt(0).getBoundingClientRect();
+      return box.top >= 0 && box.bottom <= innerHeight;
+    }));
+    await view.context.close();
+  });
+});
+
+describe("time and size, and feedback in view", () => {
+  test("the time-and-size line follows each answer and is blanked by a save", async () => {
+    const view = await newRequest();
+    const { page } = view;
+    const timing = () => page.locator("#response-timing").textContent();
+    await sendAnswering(page, '{"greeting":"hello","items":[1,2,3]}');
+    assert.match(await timing(), /^\d+ ms \u00b7 36 B$/);
+    await sendAnswering(page, "\u00e9".repeat(1500));
+    assert.match(await timing(), /^\d+ ms \u00b7 3\.0 kB$/);
+    await page.fill("#request-name-input", "Timed");
+    await page.getByRole("button", { name: "Save request" }).click();
+    await page.locator("#request-status", { hasText: "Request saved." }).waitFor();
+    assert.equal(await timing(), "");
+    assert.equal(await page.locator("#response-timing").isVisible(), false);
+    // A host error leaves the last answer's line as it was.
+    await sendAnswering(page, "[]");
+    const before = await timing();
+    await server.scriptError("send_request", "HTTP request failed: refused");
+    await page.getByRole("button", { name: "Send request" }).click();
+    await page.locator("#request-status", { hasText: "refused" }).waitFor();
+    assert.equal(await timing(), before);
+    await view.context.close();
+  });
+
+  test("the status line is scrolled into view after Send, a save and an error, and only then", async () => {
+    const view = await newRequest({ width: 800, height: 600 });
+    const { page } = view;
+    // A long form: the status line lies below the fold.
+    for (let row = 0; row < 8; row += 1) await page.getByRole("button", { name: "Add header" }).click();
+    for (let row = 0; row < 8; row += 1) {
+      await page.fill(`#header-key-input-${row}`, `X-Row-${row}`);
+      await page.fill(`#header-value-input-${row}`, `${row}`);
+    }
+    await page.fill("#request-name-input", "Long form");
+    const statusInView = () => page.evaluate(() => {
+      const box = document.querySelector("#request-status").getBoundingClientRect();
+      return box.height > 0 && box.top >= 0 && box.bottom <= innerHeight;
+    });
+    const toTop = () => page.evaluate(() => new Promise((resolve) => {
+      scrollTo(0, 0);
+      requestAnimationFrame(() => resolve(scrollY));
+    }));
+    const press = (name) => page.evaluate((label) => {
+      [...document.querySelectorAll("button")].find((button) => button.textContent === label).click();
+    }, name);
+
+    await toTop();
+    await server.scriptResult("send_request", answer("{}"));
+    await press("Send request");
+    await page.locator("#request-status", { hasText: "200 OK" }).waitFor();
+    assert.ok(await statusInView(), "after Send");
+
+    await toTop();
+    await press("Save request");
+    await page.locator("#request-status", { hasText: "Request saved." }).waitFor();
+    assert.ok(await statusInView(), "after a save");
+
+    await toTop();
+    await server.scriptError("send_request", "HTTP request failed: refused");
+    await press("Send request");
+    await page.locator("#request-status", { hasText: "refused" }).waitFor();
+    assert.ok(await statusInView(), "after an error");
+
+    // Already in view: the page does not move.
+    const still = await page.evaluate(() => scrollY);
+    await server.scriptResult("send_request", answer("[]"));
+    await press("Send request");
+    await page.locator("#request-status", { hasText: "200 OK" }).waitFor();
+    assert.equal(await page.evaluate(() => scrollY), still);
+    await view.context.close();
+  });
+});

@@ -1,0 +1,70 @@
+#include "ui/screens/response_text_view.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "ui/runtime/console.h"
+#include "ui/screens/text_chunks.h"
+
+namespace tarnwick::ui {
+namespace {
+
+using emscripten::val;
+
+constexpr std::size_t fallback_columns = 80;
+
+// How many characters of the block's font fit a row of the empty block, measured with a
+// short probe (a layout of one line, before the chunks are added).
+std::size_t columns_of(val& result, const val& document) {
+  val probe = document.call<val>("createElement", val("span"));
+  probe.set("textContent", val("0000000000"));
+  result.call<void>("appendChild", probe);
+  const auto character_width = probe.call<val>("getBoundingClientRect")["width"].as<double>() / 10;
+  const val style = val::global("getComputedStyle")(result);
+  const double padding = std::atof(style["paddingLeft"].as<std::string>().c_str()) +
+                         std::atof(style["paddingRight"].as<std::string>().c_str());
+  const double width = result["clientWidth"].as<double>() - padding;
+  result.call<void>("removeChild", probe);
+  if (!(character_width > 0) || !(width > character_width)) return fallback_columns;
+  return static_cast<std::size_t>(std::floor(width / character_width));
+}
+
+val chunk_element(const val& document, const val& text, const TextChunk& chunk) {
+  val block = document.call<val>("createElement", val("div"));
+  block.set("className", val("response-chunk"));
+  // Holds the estimated height until the chunk is first drawn, then the drawn one.
+  block["style"].call<void>("setProperty", val("contain-intrinsic-block-size"),
+                            page_text("auto " + std::to_string(chunk.rows) + "lh"));
+  block.set("textContent", text.call<val>("substring", chunk.begin, chunk.end));
+  return block;
+}
+
+val line_break_element(const val& document) {
+  val line_break = document.call<val>("createElement", val("span"));
+  line_break.set("hidden", val(true));
+  line_break.set("textContent", val("\n"));
+  return line_break;
+}
+
+}  // namespace
+
+void show_text_in_result(val& result, const ShownBody& shown) {
+  const auto units = shown.text["length"].as<std::size_t>();
+  if (units <= response_chunk_units || shown.bytes.empty()) {
+    result.set("textContent", shown.text);
+    return;
+  }
+  result.set("textContent", page_text(""));
+  const val document = val::global("document");
+  const std::size_t columns = columns_of(result, document);
+  const TextBytes bytes = shown.one_byte_per_character ? TextBytes::OneBytePerCharacter : TextBytes::Utf8;
+  val fragment = document.call<val>("createDocumentFragment");
+  for (const TextChunk& chunk : plan_text_chunks(shown.bytes, bytes, columns, response_chunk_units)) {
+    fragment.call<void>("appendChild", chunk_element(document, shown.text, chunk));
+    if (chunk.ends_at_line_break) fragment.call<void>("appendChild", line_break_element(document));
+  }
+  result.call<void>("appendChild", fragment);
+}
+
+}  // namespace tarnwick::ui

@@ -1,0 +1,28 @@
+#pragma once
+// Cutting a long text into the pieces the response view draws one by one: each piece ends
+// at a line break where one is near, and carries an estimate of how many rows it takes, so
+// that pieces not drawn yet hold about their real height and the scroll bar tells the truth.
+// Plain C++: offsets are in UTF-16 code units, the page's string positions.
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace tarnwick::ui {
+
+struct TextChunk {
+  std::size_t begin = 0;  // first code unit
+  std::size_t end = 0;    // one past the last; a line break that ends the chunk is not in it
+  bool ends_at_line_break = false;  // the line break at `end` separates it from the next
+  std::size_t rows = 0;   // estimated rows when lines wrap at `columns`
+};
+
+enum class TextBytes { Utf8, OneBytePerCharacter };
+
+// Chunks of at most about `chunk_units` code units, cut after the last line break inside
+// that length, or right there when the line is longer (never inside a character). The
+// chunks and the line breaks between them give back the whole text, in order.
+std::vector<TextChunk> plan_text_chunks(std::string_view text, TextBytes bytes, std::size_t columns,
+                                        std::size_t chunk_units);
+
+}  // namespace tarnwick::ui
