@@ -17,7 +17,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "app"))
 from loopback_server import LoopbackServer  # noqa: E402
-from startup_memory import children_of, pss_kib  # noqa: E402
+from startup_memory import pss_kib, quit_and_wait  # noqa: E402
 
 
 def json_body(megabytes):
@@ -31,7 +31,7 @@ def json_body(megabytes):
     return ('{"items":[' + ",".join(items) + "]}").encode()
 
 
-CASES = [("1 MB JSON", "/json1"), ("10 MB JSON", "/json10"), ("50 MB JSON", "/json50"), ("10 MiB text", "/big")]
+CASES = [("1 MB JSON", "/data1"), ("10 MB JSON", "/data10"), ("50 MB JSON", "/data50"), ("10 MiB text", "/big")]
 
 
 def draw(process, port, path, folder):
@@ -52,7 +52,7 @@ def one_launch(app, env, port, folder, settle):
         time.sleep(settle)
         memory = [pss_kib(process.pid)]
         timings = {}
-        timings["10 MB JSON"] = draw(process, port, "/json10", folder)
+        timings["10 MB JSON"] = draw(process, port, "/data10", folder)
         time.sleep(settle)
         memory.append(pss_kib(process.pid))
         draw(process, port, "/json", folder)
@@ -63,16 +63,7 @@ def one_launch(app, env, port, folder, settle):
                 timings[name] = draw(process, port, path, folder)
         return timings, memory
     finally:
-        family = children_of(process.pid)
-        process.stdin.write("quit\n")
-        process.stdin.flush()
-        try:
-            process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            process.kill()
-        deadline = time.monotonic() + 15
-        while any(os.path.exists(f"/proc/{pid}") for pid in family) and time.monotonic() < deadline:
-            time.sleep(0.1)
+        quit_and_wait(process)
 
 
 def main():
@@ -90,7 +81,7 @@ def main():
     env["GSETTINGS_BACKEND"] = "memory"
     folder = os.path.join(home, "project")
     os.makedirs(folder)
-    server = LoopbackServer(pages={"/json1": json_body(1), "/json10": json_body(10), "/json50": json_body(50)})
+    server = LoopbackServer(pages={"/data1": json_body(1), "/data10": json_body(10), "/data50": json_body(50)})
     port = server.server_address[1]
     runs = []
     try:

@@ -47,6 +47,22 @@ def pss_kib(pid):
     return total
 
 
+def quit_and_wait(process):
+    """Asks the probe to quit and waits for it and its WebKit processes to be gone."""
+    family = children_of(process.pid)
+    process.stdin.write("quit\n")
+    process.stdin.flush()
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+    # Shared pages are split between every process mapping them: the next launch is only
+    # measured fairly once all of this one's WebKit processes are gone.
+    deadline = time.monotonic() + 15
+    while any(os.path.exists(f"/proc/{pid}") for pid in family) and time.monotonic() < deadline:
+        time.sleep(0.1)
+
+
 def launch(program, env, port=None, folder=None, settle=2.0):
     started = time.monotonic()
     process = subprocess.Popen(program, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
@@ -68,18 +84,7 @@ def launch(program, env, port=None, folder=None, settle=2.0):
             raise RuntimeError(f"send failed: {answer!r}")
         time.sleep(settle)
         after_send = pss_kib(process.pid)
-    family = children_of(process.pid)
-    process.stdin.write("quit\n")
-    process.stdin.flush()
-    try:
-        process.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        process.kill()
-    # Shared pages are split between every process mapping them: the next launch is only
-    # measured fairly once all of this one's WebKit processes are gone.
-    deadline = time.monotonic() + 15
-    while any(os.path.exists(f"/proc/{pid}") for pid in family) and time.monotonic() < deadline:
-        time.sleep(0.1)
+    quit_and_wait(process)
     return drawn, at_start, after_send
 
 

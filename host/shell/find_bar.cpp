@@ -116,7 +116,7 @@ gboolean FindBar::on_window_key(GtkWidget*, GdkEventKey* event, gpointer self) {
 
 gboolean FindBar::on_entry_key(GtkWidget*, GdkEventKey* event, gpointer self) {
   if (is_enter(event->keyval) && (event->state & GDK_SHIFT_MASK) != 0) {
-    on_previous(nullptr, self);
+    static_cast<FindBar*>(self)->step(false);
     return TRUE;
   }
   return FALSE;
@@ -124,23 +124,20 @@ gboolean FindBar::on_entry_key(GtkWidget*, GdkEventKey* event, gpointer self) {
 
 void FindBar::on_search_changed(GtkSearchEntry*, gpointer self) { static_cast<FindBar*>(self)->search(); }
 
-void FindBar::on_next(GtkWidget*, gpointer self) {
-  auto* bar = static_cast<FindBar*>(self);
-  if (webkit_find_controller_get_search_text(bar->finder_) == nullptr) {
-    bar->search();
-    return;
+void FindBar::step(bool forward) {
+  // Before the first search (the bar opened empty), Enter searches what is typed.
+  if (webkit_find_controller_get_search_text(finder_) == nullptr) {
+    search();
+  } else if (forward) {
+    webkit_find_controller_search_next(finder_);
+  } else {
+    webkit_find_controller_search_previous(finder_);
   }
-  webkit_find_controller_search_next(bar->finder_);
 }
 
-void FindBar::on_previous(GtkWidget*, gpointer self) {
-  auto* bar = static_cast<FindBar*>(self);
-  if (webkit_find_controller_get_search_text(bar->finder_) == nullptr) {
-    bar->search();
-    return;
-  }
-  webkit_find_controller_search_previous(bar->finder_);
-}
+void FindBar::on_next(GtkWidget*, gpointer self) { static_cast<FindBar*>(self)->step(true); }
+
+void FindBar::on_previous(GtkWidget*, gpointer self) { static_cast<FindBar*>(self)->step(false); }
 
 void FindBar::on_stop(GtkSearchEntry*, gpointer self) { static_cast<FindBar*>(self)->close(); }
 

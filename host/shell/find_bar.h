@@ -30,6 +30,7 @@ class FindBar {
   FindBar(GtkWindow* window, WebKitWebView* view);
 
   void search();
+  void step(bool forward);
   void show_match_count(guint count);
 
   static gboolean on_window_key(GtkWidget*, GdkEventKey* event, gpointer self);

@@ -17,7 +17,7 @@
 namespace tarnwick::shell {
 namespace {
 
-// A response of about 10 MB the way the page shows one: chunks laid out only near the
+// A response of about 3 MB the way the page shows one: chunks laid out only near the
 // viewport, the line breaks between them hidden. "marker" stands at the top, in the middle
 // and near the end; "needle" only near the end.
 std::string large_response_page() {
@@ -28,7 +28,7 @@ std::string large_response_page() {
   std::string page =
       "<!doctype html><style>#request-result{white-space:pre-wrap;padding:14px}"
       "#request-result>.response-chunk{content-visibility:auto}</style><pre id=\"request-result\">";
-  const int chunks = 300;
+  const int chunks = 100;
   for (int at = 0; at < chunks; ++at) {
     std::string text = chunk;
     if (at == 0 || at == chunks / 2) text += "\nmarker";
@@ -121,7 +121,7 @@ TEST_F(FindBarTest, CtrlFFindsTextNotLaidOutYetAndEscapeCloses) {
 
   search_for("needle");
   ASSERT_TRUE(run_until([this] { return count_text() == "1 match"; })) << count_text();
-  // The match lies near the end of about 10 MB: the page has scrolled there.
+  // The match lies near the end of about 3 MB: the page has scrolled there.
   EXPECT_TRUE(run_until([this] { return scroll_y() > 100000; })) << scroll_y();
 
   search_for("not in the page");

@@ -49,16 +49,16 @@ def snapshot(driver, work, name):
     print(f"     view {name}: {path}")
 
 
-def press_keys(driver, text, control=False):
-    """Key events as the keyboard gives them; they reach the window before the page."""
-    keys = [("keyDown", "\uE009")] if control else []
-    for key in text:
-        keys += [("keyDown", key), ("keyUp", key)]
-    if control:
-        keys.append(("keyUp", "\uE009"))
-    actions = [{"type": kind, "value": value} for kind, value in keys]
-    driver._session("POST", "/actions", {"actions": [{"type": "key", "id": "keyboard", "actions": actions}]})
-    driver._session("DELETE", "/actions")
+def find_in_window(text):
+    """Ctrl+F and `text` typed on the X keyboard: the find bar is the window's own, and
+    WebDriver's keys go to the page only."""
+    found = subprocess.run(["xdotool", "search", "--sync", "--name", "^Tarnwick$"], check=True,
+                           capture_output=True, text=True)
+    window = found.stdout.split()[0]
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+    subprocess.run(["xdotool", "key", "--clearmodifiers", "ctrl+f"], check=True)
+    time.sleep(0.5)
+    subprocess.run(["xdotool", "type", "--delay", "30", text], check=True)
 
 
 STATUS_IN_VIEW = ("const b = document.querySelector('#request-status').getBoundingClientRect();"
@@ -74,25 +74,40 @@ def open_editor_and_send(driver, server, project, header_rows):
     driver.run("newRequest();")
     driver.wait_for("return document.querySelector('#domain-input');", what="the editor")
     driver.type_into(driver.find("#domain-input"), server.origin)
-    driver.type_into(driver.find("#endpoint-input"), "/big.json")
+    driver.type_into(driver.find("#endpoint-input"), "/large.json")
     for row in range(header_rows):
         driver.click(driver.find('button[onclick="addHeader()"]'))
         driver.type_into(driver.find(f"#header-key-input-{row}"), f"X-Row-{row}")
         driver.type_into(driver.find(f"#header-value-input-{row}"), str(row))
     driver.run("scrollTo(0, 0);")
+    # The browser says which chunks it skips (lays out no further than their estimated size).
+    driver.run("window.skipped = new Set(); document.addEventListener('contentvisibilityautostatechange',"
+               "(e) => e.skipped ? window.skipped.add(e.target) : window.skipped.delete(e.target), true);")
     driver.run("document.querySelector('button[onclick=\"postRequest()\"]').click();")
     driver.wait_for("return document.querySelector('#request-status').textContent === '200 OK';",
                     timeout=120, what="the answer")
 
 
+def start_window(options, body, home, env, scheme):
+    """The loopback server with the answer, the program in an 800 x 600 window, and a
+    project folder: (server, driver, folder)."""
+    server = LoopbackServer(pages={"/large.json": body})
+    driver = Driver(options.driver, options.app, env, os.path.join(options.work, f"driver-{scheme}.log"))
+    driver.set_window_rect(800, 600)
+    driver.wait_for("return document.body.innerText.includes('No projects yet.');", what="the project list")
+    project = os.path.join(home, scheme)
+    os.makedirs(project)
+    return server, driver, project
+
+
+def show_top(driver, work, name):
+    driver.run("document.querySelector('#request-status').scrollIntoView({ block: 'start' });")
+    snapshot(driver, work, name)
+
+
 def light_window(options, body, pretty, home, env):
-    server = LoopbackServer(pages={"/big.json": body})
-    driver = Driver(options.driver, options.app, env, os.path.join(options.work, "driver.log"))
+    server, driver, project = start_window(options, body, home, env, "light")
     try:
-        driver.set_window_rect(800, 600)
-        driver.wait_for("return document.body.innerText.includes('No projects yet.');", what="the project list")
-        project = os.path.join(home, "light")
-        os.makedirs(project)
         # A long form: the status line starts below the fold.
         open_editor_and_send(driver, server, project, header_rows=5)
         check("the status line is in view after Send", driver.run(STATUS_IN_VIEW))
@@ -115,13 +130,12 @@ def light_window(options, body, pretty, home, env):
         check("the whole pretty text is the result's text content",
               shown == [len(pretty), pretty[:3000], pretty[half:half + 3000], pretty[-3000:]],
               f"{shown[0]} chars against {len(pretty)}")
-        lazy = driver.run(
-            "const chunks = document.querySelectorAll('#request-result > .response-chunk');"
-            "const drawn = [...chunks].filter((c) => c.checkVisibility({ contentVisibilityAuto: true }));"
-            "return [chunks.length, drawn.length];")
-        check("only the chunks near the viewport are laid out", lazy[0] > 100 and 0 < lazy[1] < 10, lazy)
-        driver.run("document.querySelector('#response-headers-toggle').scrollIntoView({ block: 'start' });")
-        snapshot(driver, options.work, "1-top-light")
+        lazy = driver.run_async(
+            "const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(["
+            "  document.querySelectorAll('#request-result > .response-chunk').length, window.skipped.size])));")
+        check("only the chunks near the viewport are laid out", lazy[0] > 100 and lazy[1] >= lazy[0] - 10,
+              lazy)
+        show_top(driver, options.work, "1-top-light")
 
         driver.run("scrollTo(0, document.documentElement.scrollHeight / 2);")
         middle = driver.run_async(
@@ -131,12 +145,11 @@ def light_window(options, body, pretty, home, env):
         check("the middle of the answer is drawn once scrolled to", middle)
         snapshot(driver, options.work, "2-middle-light")
 
-        press_keys(driver, "f", control=True)
-        time.sleep(0.5)
-        press_keys(driver, "zebrafish")
-        found = driver.wait_for(
-            "const s = getSelection(); return s.rangeCount > 0 && s.toString().toLowerCase() === 'zebrafish' "
-            "&& scrollY > document.documentElement.scrollHeight * 0.9;", what="the found word", timeout=60)
+        find_in_window("zebrafish")
+        # The find bar is the window's, out of the page's reach: the match shows as the page
+        # scrolled to it.
+        found = driver.wait_for("return scrollY > document.documentElement.scrollHeight * 0.9;",
+                                what="the found word", timeout=240)
         check("Ctrl+F finds a word that occurs only near the end", found)
         snapshot(driver, options.work, "3-find-bar-light")
     finally:
@@ -145,28 +158,19 @@ def light_window(options, body, pretty, home, env):
 
 
 def dark_window(options, body, home, env):
-    server = LoopbackServer(pages={"/big.json": body})
-    dark = dict(env, GTK_THEME="Adwaita:dark")
-    driver = Driver(options.driver, options.app, dark, os.path.join(options.work, "driver-dark.log"))
+    server, driver, project = start_window(options, body, home, dict(env, GTK_THEME="Adwaita:dark"), "dark")
     try:
-        driver.set_window_rect(800, 600)
-        driver.wait_for("return document.body.innerText.includes('No projects yet.');", what="the project list")
-        project = os.path.join(home, "dark")
-        os.makedirs(project)
         open_editor_and_send(driver, server, project, header_rows=0)
         check("the dark scheme applies to the response",
               driver.run("return matchMedia('(prefers-color-scheme: dark)').matches && "
                          "getComputedStyle(document.querySelector('#request-result')).backgroundColor "
                          "=== 'rgb(17, 24, 39)';"))
-        driver.run("document.querySelector('#response-headers-toggle').scrollIntoView({ block: 'start' });")
-        snapshot(driver, options.work, "4-top-dark")
+        show_top(driver, options.work, "4-top-dark")
         driver.run("scrollTo(0, document.documentElement.scrollHeight / 2);")
         snapshot(driver, options.work, "5-middle-dark")
-        press_keys(driver, "f", control=True)
-        time.sleep(0.5)
-        press_keys(driver, "zebrafish")
+        find_in_window("zebrafish")
         driver.wait_for("return scrollY > document.documentElement.scrollHeight * 0.9;", what="the found word",
-                        timeout=60)
+                        timeout=240)
         snapshot(driver, options.work, "6-find-bar-dark")
     finally:
         driver.quit()

@@ -64,7 +64,7 @@ const resultText = (page) => page.evaluate(() => document.querySelector("#reques
 const chunkCount = (page) => page.evaluate(() => document.querySelectorAll("#request-result > .response-chunk").length);
 
 describe("large answers", () => {
-  test("10 MB of JSON: drawn in chunks, whole as text and as a copy, typing stays quick", async () => {
+  test("10 MB of JSON: drawn in chunks, whole as text, typing stays quick", async () => {
     const view = await newRequest();
     const { page } = view;
     const body = jsonBody(10);
@@ -77,19 +77,6 @@ describe("large answers", () => {
     assert.ok(await page.evaluate(() => document.querySelector("#request-result").textContent === window.expected));
     assert.match(await page.locator("#response-timing").textContent(),
       new RegExp(`^(\\d+ ms|\\d+\\.\\d s) \u00b7 ${(Buffer.byteLength(body) / 1e6).toFixed(1)} MB$`));
-
-    // Selecting all of the block and copying gives the text, line breaks between chunks once.
-    const copied = await page.evaluate(async () => {
-      const range = document.createRange();
-      range.selectNodeContents(document.querySelector("#request-result"));
-      getSelection().removeAllRanges();
-      getSelection().addRange(range);
-      await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
-      const text = getSelection().toString();
-      getSelection().removeAllRanges();
-      return text === window.expected;
-    });
-    assert.ok(copied);
 
     // A key typed into the name field right after the answer is shown: the time from the
     // key's event to the next frame after it was handled.
@@ -126,7 +113,8 @@ describe("large answers", () => {
       const shown = await page.evaluate(() => JSON.stringify(document.querySelector("#request-result").textContent));
       assert.equal(shown, JSON.stringify(body), name);
     }
-    // Line breaks between chunks are hidden: no empty rows, and a copy has each break once.
+    // Selecting all of the block and copying gives the text: the line breaks between chunks
+    // are hidden, so a copy has each of them once.
     await sendAnswering(page, cases["lines of 100"]);
     const copy = await page.evaluate(async () => {
       const range = document.createRange();
@@ -136,6 +124,7 @@ describe("large answers", () => {
       await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
       return getSelection().toString();
     });
+    // (A copy leaves out the text's last line break, as it does from any block.)
     assert.equal(copy, cases["lines of 100"].slice(0, -1));
     // A small body stays one text node.
     await sendAnswering(page, "small");
