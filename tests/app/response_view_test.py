@@ -52,9 +52,9 @@ def snapshot(driver, work, name):
 def find_in_window(text):
     """Ctrl+F and `text` typed on the X keyboard: the find bar is the window's own, and
     WebDriver's keys go to the page only."""
-    found = subprocess.run(["xdotool", "search", "--sync", "--name", "^Tarnwick$"], check=True,
+    found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Tarnwick$"], check=True,
                            capture_output=True, text=True)
-    window = found.stdout.split()[0]
+    window = found.stdout.split()[-1]
     subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
     subprocess.run(["xdotool", "key", "--clearmodifiers", "ctrl+f"], check=True)
     time.sleep(0.5)
