@@ -94,7 +94,8 @@ def start_window(options, body, home, env, scheme):
     server = LoopbackServer(pages={"/large.json": body})
     driver = Driver(options.driver, options.app, env, os.path.join(options.work, f"driver-{scheme}.log"))
     driver.set_window_rect(800, 600)
-    driver.wait_for("return document.body.innerText.includes('No projects yet.');", what="the project list")
+    driver.wait_for("return document.querySelector('#project-list .request-card') || "
+                    "document.body.innerText.includes('No projects yet.');", what="the project list")
     project = os.path.join(home, scheme)
     os.makedirs(project)
     return server, driver, project
