@@ -33,7 +33,7 @@ def large_json():
         item = {"id": i, "name": f"Item {i} \u00e9", "nested": {"ok": i % 2 == 0}, "price": i * 1.25 + 0.01,
                 "tags": ["a", "b"]}
         items.append(item)
-        size += len(json.dumps(item)) + 1
+        size += len(json.dumps(item, separators=(",", ":"), ensure_ascii=False).encode()) + 1
         i += 1
     items.append({"id": -1, "name": "zebrafish"})
     body = json.dumps({"items": items}, separators=(",", ":"), ensure_ascii=False)
