@@ -22,6 +22,18 @@ GtkWidget* icon_button(const char* icon, const char* tooltip, GCallback clicked,
   return button;
 }
 
+// The window has no minimum size: in a narrow window the bar's row is cut off at the right
+// instead of holding the window wide (even a closed bar has its row's width).
+GtkWidget* clipped_to_any_width(GtkWidget* row) {
+  GtkWidget* clip = gtk_scrolled_window_new(nullptr, nullptr);
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(clip), GTK_POLICY_EXTERNAL, GTK_POLICY_NEVER);
+  gtk_scrolled_window_set_propagate_natural_width(GTK_SCROLLED_WINDOW(clip), TRUE);
+  gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(clip), GTK_SHADOW_NONE);
+  gtk_container_add(GTK_CONTAINER(clip), row);
+  gtk_viewport_set_shadow_type(GTK_VIEWPORT(gtk_bin_get_child(GTK_BIN(clip))), GTK_SHADOW_NONE);
+  return clip;
+}
+
 }  // namespace
 
 FindBar::FindBar(GtkWindow* window, WebKitWebView* view)
@@ -41,7 +53,7 @@ FindBar::FindBar(GtkWindow* window, WebKitWebView* view)
   gtk_box_pack_start(GTK_BOX(row), icon_button("go-down-symbolic", "Next match (Enter)", G_CALLBACK(on_next), this),
                      FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(row), GTK_WIDGET(match_count_), FALSE, FALSE, 0);
-  gtk_container_add(GTK_CONTAINER(bar_), row);
+  gtk_container_add(GTK_CONTAINER(bar_), clipped_to_any_width(row));
   gtk_search_bar_connect_entry(bar_, GTK_ENTRY(entry_));
   gtk_search_bar_set_show_close_button(bar_, TRUE);
 

@@ -49,16 +49,26 @@ def snapshot(driver, work, name):
     print(f"     view {name}: {path}")
 
 
-def find_in_window(text):
-    """Ctrl+F and `text` typed on the X keyboard: the find bar is the window's own, and
-    WebDriver's keys go to the page only."""
+def find_in_window(driver, text):
+    """Ctrl+F and `text` typed on the X keyboard (the find bar is the window's own, and
+    WebDriver's keys go to the page only); the seconds until the page scrolled to the match
+    near the end, or None. WebKit lays out the text it searches, so a first search through
+    10 MB holds the page a while: the page is asked with a long wait."""
     found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Tarnwick$"], check=True,
                            capture_output=True, text=True)
     window = found.stdout.split()[-1]
     subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
     subprocess.run(["xdotool", "key", "--clearmodifiers", "ctrl+f"], check=True)
     time.sleep(0.5)
+    started = time.monotonic()
     subprocess.run(["xdotool", "type", "--delay", "30", text], check=True)
+    while time.monotonic() - started < 300:
+        scrolled = driver._session("POST", "/execute/sync", {
+            "script": "return scrollY > document.documentElement.scrollHeight * 0.9;", "args": []}, timeout=300)
+        if scrolled:
+            return time.monotonic() - started
+        time.sleep(0.2)
+    return None
 
 
 STATUS_IN_VIEW = ("const b = document.querySelector('#request-status').getBoundingClientRect();"
@@ -146,12 +156,9 @@ def light_window(options, body, pretty, home, env):
         check("the middle of the answer is drawn once scrolled to", middle)
         snapshot(driver, options.work, "2-middle-light")
 
-        find_in_window("zebrafish")
-        # The find bar is the window's, out of the page's reach: the match shows as the page
-        # scrolled to it.
-        found = driver.wait_for("return scrollY > document.documentElement.scrollHeight * 0.9;",
-                                what="the found word", timeout=240)
-        check("Ctrl+F finds a word that occurs only near the end", found)
+        seconds = find_in_window(driver, "zebrafish")
+        check("Ctrl+F finds a word that occurs only near the end", seconds is not None)
+        print(f"     found after {seconds:.1f} s" if seconds is not None else "     not found")
         snapshot(driver, options.work, "3-find-bar-light")
     finally:
         driver.quit()
@@ -169,9 +176,7 @@ def dark_window(options, body, home, env):
         show_top(driver, options.work, "4-top-dark")
         driver.run("scrollTo(0, document.documentElement.scrollHeight / 2);")
         snapshot(driver, options.work, "5-middle-dark")
-        find_in_window("zebrafish")
-        driver.wait_for("return scrollY > document.documentElement.scrollHeight * 0.9;", what="the found word",
-                        timeout=240)
+        find_in_window(driver, "zebrafish")
         snapshot(driver, options.work, "6-find-bar-dark")
     finally:
         driver.quit()
