@@ -15,15 +15,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from loopback_server import LoopbackServer  # noqa: E402
-from webdriver_client import Driver, fresh_session_folders  # noqa: E402
-
-failures = []
-
-
-def check(name, condition, detail=""):
-    print(("ok   " if condition else "FAIL ") + name + ("" if condition else f": {detail}"), flush=True)
-    if not condition:
-        failures.append(name)
+from webdriver_client import Driver, check, failures, fresh_session_folders  # noqa: E402
 
 
 def large_json():
