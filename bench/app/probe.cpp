@@ -96,22 +96,28 @@ std::string send_through_editor(const std::string& arguments) {
 //            one second after drawing: the longest task, give or take a timer's slack
 //   floor    ms of the page's own JSON.stringify(JSON.parse(body), null, 2), -1 if not JSON
 //   length   characters shown
-// The bridge reads the host's answer with JSON.parse: the moment it returns is the answer.
+// The bridge reads the host's answer with JSON.parse, or a large one with Response.json():
+// the moment either gives the answer is when it is in the page.
 std::string draw_through_editor(const std::string& arguments) {
   const std::size_t blank = arguments.find(' ');
   const std::string path = arguments.substr(blank + 1, arguments.find(' ', blank + 1) - blank - 1);
   const std::string port_and_folder = arguments.substr(0, blank) + arguments.substr(blank + 1 + path.size());
   return request_in_editor(
       port_and_folder, path,
+      "const noteAnswer = (result) => {"
+      "  if (result && typeof result === 'object' && 'body' in result) {"
+      "    window.answeredAt = performance.now(); window.answerBody = result.body;"
+      "  }"
+      "};"
       "if (!window.benchParse) {"
       "  window.benchParse = JSON.parse;"
       "  JSON.parse = function (text, reviver) {"
       "    const value = window.benchParse.call(this, text, reviver);"
-      "    if (typeof text === 'string' && text.startsWith('{\"ok\"') && value.ok && 'body' in value.ok) {"
-      "      window.answeredAt = performance.now(); window.answerBody = value.ok.body;"
-      "    }"
+      "    if (typeof text === 'string' && text.startsWith('{\"ok\"')) noteAnswer(value.ok);"
       "    return value;"
       "  };"
+      "  const json = Response.prototype.json;"
+      "  Response.prototype.json = function () { return json.call(this).then((v) => { noteAnswer(v); return v; }); };"
       "}"
       "let longest = 0, last = performance.now(), beating = true;"
       "const beat = () => { const now = performance.now(); longest = Math.max(longest, now - last); last = now;"
