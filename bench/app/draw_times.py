@@ -17,6 +17,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "app"))
 from loopback_server import LoopbackServer  # noqa: E402
+from webdriver_client import isolated_environment  # noqa: E402
 from startup_memory import pss_kib, quit_and_wait  # noqa: E402
 
 
@@ -74,11 +75,7 @@ def main():
     options = parser.parse_args()
 
     home = tempfile.mkdtemp(prefix="tarnwick-draw-bench-")
-    env = dict(os.environ)
-    for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"):
-        env[name] = os.path.join(home, name.lower())
-        os.makedirs(env[name])
-    env["GSETTINGS_BACKEND"] = "memory"
+    env = isolated_environment(home)
     folder = os.path.join(home, "project")
     os.makedirs(folder)
     server = LoopbackServer(pages={"/data1": json_body(1), "/data10": json_body(10), "/data50": json_body(50)})

@@ -13,6 +13,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "app"))
 from loopback_server import LoopbackServer  # noqa: E402
+from webdriver_client import isolated_environment  # noqa: E402
 
 
 def children_of(pid):
@@ -96,11 +97,7 @@ def main():
     options = parser.parse_args()
 
     home = tempfile.mkdtemp(prefix="tarnwick-bench-")
-    env = dict(os.environ)
-    for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"):
-        env[name] = os.path.join(home, name.lower())
-        os.makedirs(env[name])
-    env["GSETTINGS_BACKEND"] = "memory"
+    env = isolated_environment(home)
     folder = os.path.join(home, "project")
     os.makedirs(folder)
     server = LoopbackServer()

@@ -107,7 +107,6 @@ def window_peak(app, driver_path, origin, kind):
     from webdriver_client import Driver, isolated_environment  # noqa: E402
     home = tempfile.mkdtemp(prefix="tarnwick-answer-memory-")
     env = isolated_environment(home)
-    env["GSETTINGS_BACKEND"] = "memory"
     driver = Driver(driver_path, app, env, os.path.join(home, "driver.log"))
     try:
         driver.wait_for("return document.querySelector('app-root') && document.body.innerText.length > 0;")

@@ -5,12 +5,12 @@ after Save (the request is in the project's files)."""
 
 import json
 import os
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from webdriver_client import Driver, app_test_options, check, failures, fresh_session_folders  # noqa: E402
+from webdriver_client import (Driver, app_test_options, check, failures, fresh_session_folders,  # noqa: E402
+                              screenshot)
 from x_close_request import find_window, request_close  # noqa: E402
 
 
@@ -57,12 +57,6 @@ def saved_names(project):
     return [request["name"] for request in json.load(open(path))]
 
 
-def snapshot(work, name):
-    path = os.path.join(work, f"{name}.png")
-    subprocess.run(["import", "-window", "root", "-crop", "800x600+0+0", path], check=True)
-    print(f"     view {name}: {path}")
-
-
 def run(options, env, project):
     driver = open_new_request(options, env, "clean")
     try:
@@ -81,7 +75,7 @@ def run(options, env, project):
                 "return Boolean(d) && !d.hidden && d.getClientRects().length > 0;", what="the dialog"))
             time.sleep(0.5)
             check(f"{choice}: the window stays open while the dialog asks", find_window("Tarnwick") is not None)
-            snapshot(options.work, f"close-{choice}-dialog")
+            screenshot(options.work, f"close-{choice}-dialog")
             ask_to_close()  # asking again while the dialog is up changes nothing
             time.sleep(0.3)
             check(f"{choice}: a second close request keeps the dialog", dialog_shown(driver)

@@ -8,13 +8,12 @@ the work folder."""
 import json
 import os
 import shutil
-import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from loopback_server import LoopbackServer  # noqa: E402
-from webdriver_client import Driver, app_test_options, check, failures, fresh_session_folders  # noqa: E402
+from webdriver_client import (Driver, app_test_options, check, failures, fresh_session_folders,  # noqa: E402
+                              snapshot)
 
 
 def visible(driver, selector):
@@ -28,14 +27,6 @@ def wait_visible(driver, selector):
         "const e = document.querySelector(arguments[0]);"
         "return Boolean(e) && !e.closest('[hidden]') && e.getClientRects().length > 0;",
         selector, what=selector)
-
-
-def snapshot(driver, work, name):
-    driver.run_async("requestAnimationFrame(() => requestAnimationFrame(arguments[0]));")
-    time.sleep(0.3)
-    path = os.path.join(work, f"{name}.png")
-    subprocess.run(["import", "-window", "root", "-crop", "800x600+0+0", path], check=True)
-    print(f"     view {name}: {path}")
 
 
 def field(driver, selector):

@@ -15,7 +15,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from loopback_server import LoopbackServer  # noqa: E402
-from webdriver_client import Driver, check, failures, fresh_session_folders  # noqa: E402
+from webdriver_client import Driver, check, failures, fresh_session_folders, snapshot  # noqa: E402
 
 
 def large_json():
@@ -31,14 +31,6 @@ def large_json():
     body = json.dumps({"items": items}, separators=(",", ":"), ensure_ascii=False)
     pretty = json.dumps({"items": items}, indent=2, sort_keys=True, ensure_ascii=False)
     return body.encode(), pretty
-
-
-def snapshot(driver, work, name):
-    driver.run_async("requestAnimationFrame(() => requestAnimationFrame(arguments[0]));")
-    time.sleep(0.3)
-    path = os.path.join(work, f"{name}.png")
-    subprocess.run(["import", "-window", "root", "-crop", "800x600+0+0", path], check=True)
-    print(f"     view {name}: {path}")
 
 
 def find_in_window(driver, text):

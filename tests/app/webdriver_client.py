@@ -170,17 +170,31 @@ def fresh_session_folders(work, label):
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     home = tempfile.mkdtemp(prefix=f"tarnwick-{label}-")
-    env = isolated_environment(home)
-    env["GSETTINGS_BACKEND"] = "memory"
-    return home, env
+    return home, isolated_environment(home)
 
 
 def isolated_environment(root):
-    """An environment whose per-user folders all live under `root`."""
+    """An environment whose per-user folders all live under `root`, with settings kept in
+    memory so that nothing of the machine's own desktop leaks in or out."""
     env = dict(os.environ)
     for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"):
         path = os.path.join(root, name.lower())
         os.makedirs(path, exist_ok=True)
         env[name] = path
     env.pop("WAYLAND_DISPLAY", None)
+    env["GSETTINGS_BACKEND"] = "memory"
     return env
+
+
+def screenshot(work, name):
+    """The window's 800 x 600 corner of the X screen, as `work`/`name`.png."""
+    path = os.path.join(work, f"{name}.png")
+    subprocess.run(["import", "-window", "root", "-crop", "800x600+0+0", path], check=True)
+    print(f"     view {name}: {path}")
+
+
+def snapshot(driver, work, name):
+    """A screenshot once the page has drawn two more frames."""
+    driver.run_async("requestAnimationFrame(() => requestAnimationFrame(arguments[0]));")
+    time.sleep(0.3)
+    screenshot(work, name)

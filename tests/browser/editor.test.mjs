@@ -6,7 +6,7 @@ import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
-import { launchBrowser, makeTempDir, openPage, startDevserver } from "./harness.mjs";
+import { addIgnoredProject, launchBrowser, openPage, startDevserver } from "./harness.mjs";
 
 let server;
 let browser;
@@ -61,10 +61,7 @@ before(async () => {
   server = await startDevserver();
   browser = await launchBrowser();
   await startTarget();
-  projectDir = makeTempDir("editor-project");
-  fs.writeFileSync(path.join(projectDir, ".gitignore"), "headers.json\n");
-  const added = await server.invoke("add_project", { path: projectDir });
-  assert.ok(added.ok, JSON.stringify(added));
+  projectDir = await addIgnoredProject(server, "editor-project");
 });
 after(async () => {
   await browser?.close();

@@ -15,6 +15,15 @@ export function makeTempDir(label) {
   return fs.mkdtempSync(path.join(os.tmpdir(), `tarnwick-${label}-`));
 }
 
+// A fresh project folder whose .gitignore ignores headers.json, added to the server's list.
+export async function addIgnoredProject(server, label) {
+  const dir = makeTempDir(label);
+  fs.writeFileSync(path.join(dir, ".gitignore"), "headers.json\n");
+  const added = await server.invoke("add_project", { path: dir });
+  if (!added.ok) throw new Error(`add_project ${dir}: ${JSON.stringify(added)}`);
+  return dir;
+}
+
 // Starts the devserver (test endpoints on) with XDG_CONFIG_HOME in a fresh folder.
 export async function startDevserver() {
   const root = makeTempDir("browser");

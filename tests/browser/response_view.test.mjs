@@ -4,9 +4,8 @@
 
 import assert from "node:assert/strict";
 import fs from "node:fs";
-import path from "node:path";
 import { after, before, describe, test } from "node:test";
-import { launchBrowser, makeTempDir, openPage, startDevserver } from "./harness.mjs";
+import { addIgnoredProject, launchBrowser, openPage, startDevserver } from "./harness.mjs";
 
 let server;
 let browser;
@@ -15,10 +14,7 @@ let projectDir;
 before(async () => {
   server = await startDevserver();
   browser = await launchBrowser();
-  projectDir = makeTempDir("response-project");
-  fs.writeFileSync(path.join(projectDir, ".gitignore"), "headers.json\n");
-  const added = await server.invoke("add_project", { path: projectDir });
-  assert.ok(added.ok, JSON.stringify(added));
+  projectDir = await addIgnoredProject(server, "response-project");
 });
 after(async () => {
   await browser?.close();

@@ -185,7 +185,6 @@ def check_program_starts(root, work):
     home = tempfile.mkdtemp(prefix="tarnwick-package-")
     env = isolated_environment(home)
     env["HOME"] = home
-    env["GSETTINGS_BACKEND"] = "memory"
     app = subprocess.Popen([os.path.join(root, "usr", "bin", "tarnwick")], env=env,
                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     try:
