@@ -77,15 +77,19 @@ describe("large answers", () => {
     // A key typed into the name field right after the answer is shown: the time from the
     // key's event to the next frame after it was handled.
     await sendAnswering(page, body);
+    // The listener is in place before the key is pressed: an evaluate still on its way could
+    // arrive after the key and wait for an input that has already happened.
     await page.focus("#request-name-input");
-    const delay = page.evaluate(() => new Promise((resolve) => {
+    await page.evaluate(() => {
       const input = document.querySelector("#request-name-input");
-      input.addEventListener("input", (event) => {
-        requestAnimationFrame(() => resolve({ ms: performance.now() - event.timeStamp, value: input.value }));
-      }, { once: true });
-    }));
+      window.keyShown = new Promise((resolve) => {
+        input.addEventListener("input", (event) => {
+          requestAnimationFrame(() => resolve({ ms: performance.now() - event.timeStamp, value: input.value }));
+        }, { once: true });
+      });
+    });
     await page.keyboard.type("x");
-    const typed = await delay;
+    const typed = await page.evaluate(() => window.keyShown);
     assert.equal(typed.value, "x");
     assert.ok(typed.ms < 100, `a key took ${typed.ms.toFixed(0)} ms to appear`);
     assert.deepEqual(view.pageErrors, []);
