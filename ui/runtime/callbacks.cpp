@@ -9,16 +9,16 @@ namespace tarnwick::ui {
 
 using emscripten::val;
 
-void CallbackList::add(const CallbackEntry& entry) {
+void CallbackList::add(CallbackEntry entry) {
   for (const CallbackEntry& present : entries_) {
     if (present.handler == entry.handler) return;
   }
-  entries_.push_back(entry);
+  entries_.push_back(std::move(entry));
 }
 
 void register_callback(unsigned index) {
   const CallbackEntry& entry = page_callbacks().entries().at(index);
-  std::string registration_name = std::string(entry.handler) + "_register";
+  std::string registration_name = entry.handler + "_register";
   val window = val::global("window");
 
   Attempt existing = attempt_get(window, registration_name);

@@ -6,7 +6,8 @@
 
 #include <emscripten/val.h>
 
-#include <string_view>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "ui/runtime/callback_args.h"
@@ -14,19 +15,18 @@
 namespace tarnwick::ui {
 
 struct CallbackEntry {
-  std::string_view page_name;  // "openProject"
-  std::string_view handler;    // "open_project"
-  unsigned arity;              // arguments the page passes
+  std::string page_name;  // "openProject"
+  std::string handler;    // "open_project"
   // Converts the arguments and runs the handler; answers undefined unless the
   // callback has a result.
-  emscripten::val (*run)(const CallbackArgs& args);
+  std::function<emscripten::val(const CallbackArgs& args)> run;
 };
 
 // Collects callback entries before start. An entry whose handler is already listed is
 // left out, so a registration that runs again adds nothing.
 class CallbackList {
  public:
-  void add(const CallbackEntry& entry);
+  void add(CallbackEntry entry);
   const std::vector<CallbackEntry>& entries() const { return entries_; }
 
  private:

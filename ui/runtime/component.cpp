@@ -72,10 +72,10 @@ std::string Component::get_attribute(std::string_view name) const {
   return std::get<std::string>((*state)[index]);
 }
 
-void Component::set_inner_html(std::string_view html) const {
+void Component::set_inner_html(const Markup& markup) const {
   val element = val::global("document").call<val>("getElementById", id_);
   if (element.isNull() || !element.instanceof(val::global("HTMLElement"))) return;
-  element.set("innerHTML", page_text(html));
+  element.set("innerHTML", page_text(markup.html()));
 }
 
 void Component::store_attribute(std::string_view name, std::string_view new_value) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ui/runtime/borrow_cell.h"
+#include "ui/runtime/markup.h"
 
 namespace tarnwick::ui {
 
@@ -25,24 +26,13 @@ struct ObservedAttribute {
   FieldType type;
 };
 
-// The page-facing names of a kind's six lifecycle callbacks.
-struct LifecycleNames {
-  std::string_view init_self;
-  std::string_view attach;
-  std::string_view detach;
-  std::string_view attribute_changed;
-  std::string_view observed;
-  std::string_view validate;
-};
-
 struct ComponentKind {
-  std::string_view class_name;  // "App"
+  std::string_view class_name;  // "App"; also names its lifecycle callbacks
   std::string_view tag;         // "app-root"
   std::string_view id_prefix;   // "app-"
   std::vector<ObservedAttribute> fields;  // in the order the element observes them
   std::string_view redraw_field;  // a change of this field draws the component again
   void (*render)(const Component& component);
-  LifecycleNames callbacks;
 };
 
 using FieldValue = std::variant<std::string, bool>;
@@ -60,7 +50,7 @@ class Component {
   // A copy of the named text field ("" and a console message for a name that is none).
   std::string get_attribute(std::string_view name) const;
   // Replaces the inner HTML of the element with this component's id, if there is one.
-  void set_inner_html(std::string_view html) const;
+  void set_inner_html(const Markup& markup) const;
 
   // Lifecycle steps, see component.cpp.
   void store_attribute(std::string_view name, std::string_view new_value);
@@ -72,7 +62,7 @@ class Component {
   BorrowCell<ComponentState> state_;
 };
 
-// The generic lifecycle handlers behind each kind's six callbacks.
+// The generic lifecycle handlers behind each kind's six callbacks (lifecycle_callbacks.h).
 std::string init_component_self(const ComponentKind& kind, std::string current_id);
 void attach_component(const ComponentKind& kind, const std::string& id);
 void detach_component(const ComponentKind& kind, const std::string& id);

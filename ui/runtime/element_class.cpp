@@ -1,7 +1,8 @@
 #include "ui/runtime/element_class.h"
 
 #include <string_view>
-#include <utility>
+
+#include "ui/runtime/lifecycle_callbacks.h"
 
 namespace tarnwick::ui {
 namespace {
@@ -41,27 +42,10 @@ return class extends HTMLElement {
 };
 )JS";
 
-void replace_all(std::string& text, std::string_view placeholder, std::string_view name) {
-  for (std::size_t at = text.find(placeholder); at != std::string::npos;
-       at = text.find(placeholder, at + name.size())) {
-    text.replace(at, placeholder.size(), name);
-  }
-}
-
 }  // namespace
 
 std::string element_class_source(const ComponentKind& kind) {
-  std::string text(class_source);
-  const LifecycleNames& names = kind.callbacks;
-  for (auto [placeholder, name] : {std::pair{"__INIT_SELF_CALLBACK", names.init_self},
-                                   std::pair{"__ATTACH_CALLBACK", names.attach},
-                                   std::pair{"__DETACH_CALLBACK", names.detach},
-                                   std::pair{"__ATTRIBUTE_CHANGED_CALLBACK", names.attribute_changed},
-                                   std::pair{"__OBSERVED_CALLBACK", names.observed},
-                                   std::pair{"__VALIDATE_ATTRIBUTE", names.validate}}) {
-    replace_all(text, placeholder, name);
-  }
-  return text;
+  return with_lifecycle_names(std::string(class_source), kind);
 }
 
 }  // namespace tarnwick::ui

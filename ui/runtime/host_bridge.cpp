@@ -72,4 +72,10 @@ void run_queued_task(unsigned id) {
   if (auto task = tasks().take(id)) task();
 }
 
+val text_object(std::initializer_list<std::pair<std::string_view, std::string_view>> members) {
+  val object = val::object();
+  for (auto [name, text] : members) object.set(page_text(name), page_text(text));
+  return object;
+}
+
 }  // namespace tarnwick::ui

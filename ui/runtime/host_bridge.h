@@ -10,6 +10,7 @@
 #include <emscripten/val.h>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,9 +89,13 @@ void run_host_call(HostCall<Record> call) {
 inline std::function<Result<std::optional<emscripten::val>>()> no_arguments() {
   return [] { return Result<std::optional<emscripten::val>>(std::nullopt); };
 }
-inline std::function<Result<std::optional<emscripten::val>>()> arguments_of(std::function<emscripten::val()> build) {
-  return [build = std::move(build)] { return Result<std::optional<emscripten::val>>(build()); };
+// The argument object, made when the call is set up.
+inline std::function<Result<std::optional<emscripten::val>>()> arguments_of(emscripten::val object) {
+  return [object = std::move(object)] { return Result<std::optional<emscripten::val>>(object); };
 }
+
+// An object of text members in the order given: text_object({{"projectPath", path}, {"id", id}}).
+emscripten::val text_object(std::initializer_list<std::pair<std::string_view, std::string_view>> members);
 
 // Module entry points for the page functions made by js_helpers.
 void settle_host_call(unsigned id, bool ok, emscripten::val value);

@@ -69,8 +69,13 @@ void set_text_of(std::string_view selector, std::string_view text) {
   if (std::optional<val> element = find_single_element(selector)) element->set("textContent", page_text(text));
 }
 
-void set_inner_html_of(std::string_view selector, std::string_view html) {
-  if (std::optional<val> element = find_single_element(selector)) element->set("innerHTML", page_text(html));
+void set_element_inner_html(const val& element, const Markup& markup) {
+  val target = element;  // val::set is not const
+  target.set("innerHTML", page_text(markup.html()));
+}
+
+void set_inner_html_of(std::string_view selector, const Markup& markup) {
+  if (std::optional<val> element = find_single_element(selector)) set_element_inner_html(*element, markup);
 }
 
 void set_value_of(std::string_view selector, std::string_view value) {

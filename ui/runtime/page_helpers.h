@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "ui/runtime/markup.h"
+
 namespace tarnwick::ui {
 
 // The single HTML element matching `selector`, if any. More than one match is logged on
@@ -24,13 +26,15 @@ std::optional<std::string> get_element_attribute(const emscripten::val& element,
 // Sets an attribute (use "" for boolean attributes such as hidden).
 void set_element_attribute(const emscripten::val& element, std::string_view name, std::string_view value);
 void remove_element_attribute(const emscripten::val& element, std::string_view name);
+// Replaces the element's content with markup made from templates.
+void set_element_inner_html(const emscripten::val& element, const Markup& markup);
 
 // The same through find_single_element; nothing happens when there is no such element.
 std::optional<std::string> get_attribute_of(std::string_view selector, std::string_view name);
 void set_attribute_of(std::string_view selector, std::string_view name, std::string_view value);
 void remove_attribute_of(std::string_view selector, std::string_view name);
 void set_text_of(std::string_view selector, std::string_view text);
-void set_inner_html_of(std::string_view selector, std::string_view html);
+void set_inner_html_of(std::string_view selector, const Markup& markup);
 void set_value_of(std::string_view selector, std::string_view value);
 
 }  // namespace tarnwick::ui

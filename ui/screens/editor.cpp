@@ -9,8 +9,8 @@
 
 #include "common/text/trim.h"
 #include "ui/runtime/console.h"
-#include "ui/runtime/escape_html.h"
 #include "ui/runtime/js_helpers.h"
+#include "ui/runtime/markup.h"
 #include "ui/runtime/page_helpers.h"
 #include "ui/runtime/page_records.h"
 #include "ui/screens/keep_in_view.h"
@@ -39,99 +39,105 @@ std::string request_url_text(std::string_view method, std::string_view domain, s
   return std::string(method) + " " + std::string(trimmed_domain) + std::string(text::trim_white_space(endpoint));
 }
 
-std::string method_options(std::string_view method) {
+Markup method_options(std::string_view method) {
   if (method.empty()) method = "GET";
-  std::string options;
+  Markup options;
   for (std::string_view name : methods) {
-    std::string escaped = escape_html(name);
-    options += "<option value=\"" + escaped + "\"";
-    if (name == method) options += " selected";
-    options += ">" + escaped + "</option>";
+    options += fill_markup(R"~(<option value="{{method}}"{{selected}}>{{method}}</option>)~",
+                           {{"method", name}, {"selected", name == method ? fill_markup(" selected") : Markup()}});
   }
   return options;
 }
 
-std::string editor_markup(const RequestData& request) {
-  // The line break after <textarea> is eaten by the parser; without it a body that starts
-  // with a line break would lose it.
-  return R"~(<main class="container">)~"
-         R"~(<header class="page-header page-header-split">)~"
-         R"~(<div><h1 id="request-title">)~" + escape_html(title_for(request.name)) + R"~(</h1></div>)~"
-         R"~(<button type="button" class="button-secondary" onclick="showRequestPicker()">Back to requests</button>)~"
-         R"~(</header>)~"
-         R"~(<section class="request-form" aria-label="Request details">)~"
-         R"~(<input id="request-id-input" type="hidden" value=")~" + escape_html(request.id) + R"~(">)~"
-         R"~(<div class="field"><label for="request-name-input">Name</label>)~"
-         R"~(<input id="request-name-input" type="text" value=")~" + escape_html(request.name) +
-         R"~(" oninput="updateRequest()"></div>)~"
-         R"~(<div class="field"><label for="method-input">Method</label>)~"
-         R"~(<select id="method-input" onchange="updateRequest()">)~" + method_options(request.method) +
-         R"~(</select></div>)~"
-         R"~(<div class="field"><label for="domain-input">Domain</label>)~"
-         R"~(<input id="domain-input" type="url" value=")~" + escape_html(request.domain) +
-         R"~(" placeholder="https://api.example.com" oninput="updateRequest()"></div>)~"
-         R"~(<div class="field"><label for="endpoint-input">Endpoint</label>)~"
-         R"~(<input id="endpoint-input" type="text" value=")~" + escape_html(request.endpoint) +
-         R"~(" placeholder="/v1/resources" oninput="updateRequest()"></div>)~"
-         R"~(<div id="body-field" class="field"><label for="body-input">Request body</label>)~"
-         R"~(<textarea id="body-input" spellcheck="false" placeholder="{&quot;name&quot;:&quot;Example&quot;}" )~"
-         R"~(oninput="updateRequest()" onkeydown="handleBodyTab(event)">)~" "\n" + escape_html(request.body) +
-         R"~(</textarea></div>)~"
-         R"~(<div class="field"><span class="field-label">Headers</span>)~"
-         R"~(<div id="header-list" class="header-list"></div>)~"
-         R"~(<button type="button" class="button-secondary" onclick="addHeader()">Add header</button></div>)~"
-         R"~(<div class="form-actions">)~"
-         R"~(<button type="button" onclick="saveRequest()">Save request</button>)~"
-         R"~(<button type="button" class="button-secondary" onclick="postRequest()">Send request</button>)~"
-         R"~(</div>)~"
-         R"~(</section>)~"
-         R"~(<p id="request-status" class="request-status" role="status" aria-live="polite"></p>)~"
-         R"~(<p id="request-url" class="request-url"></p>)~"
-         R"~(<section id="request-response" class="request-response" aria-label="Response" hidden>)~"
-         R"~(<p id="response-timing" class="response-timing"></p>)~"
-         R"~(<button type="button" id="response-headers-toggle" class="button-secondary response-headers-toggle" )~"
-         R"~(onclick="toggleResponseHeaders()" aria-controls="response-headers" aria-expanded="false">)~"
-         R"~(Show response headers</button>)~"
-         R"~(<div id="response-headers" class="response-headers" hidden></div>)~"
-         R"~(<pre id="request-result"></pre>)~"
-         R"~(</section>)~"
-         R"~(</main>)~"
-         R"~(<div id="unsaved-changes-dialog" class="leave-dialog" role="dialog" aria-modal="true" )~"
-         R"~(aria-labelledby="unsaved-changes-title" hidden>)~"
-         R"~(<div class="leave-dialog-panel">)~"
-         R"~(<p class="eyebrow">Unsaved changes</p>)~"
-         R"~(<h2 id="unsaved-changes-title">Save this request before leaving?</h2>)~"
-         R"~(<p>Your changes will be lost if you discard them.</p>)~"
-         R"~(<div class="leave-dialog-actions">)~"
-         R"~(<button type="button" onclick="saveAndShowRequestPicker()">Save</button>)~"
-         R"~(<button type="button" class="button-danger" onclick="discardAndShowRequestPicker()">Discard changes</button>)~"
-         R"~(</div></div></div>)~";
+// The line break after <textarea> is eaten by the parser; without it a body that starts
+// with a line break would lose it.
+constexpr MarkupTemplate editor_template =
+    R"~(<main class="container">)~"
+    R"~(<header class="page-header page-header-split">)~"
+    R"~(<div><h1 id="request-title">{{title}}</h1></div>)~"
+    R"~(<button type="button" class="button-secondary" onclick="showRequestPicker()">Back to requests</button>)~"
+    R"~(</header>)~"
+    R"~(<section class="request-form" aria-label="Request details">)~"
+    R"~(<input id="request-id-input" type="hidden" value="{{id}}">)~"
+    R"~(<div class="field"><label for="request-name-input">Name</label>)~"
+    R"~(<input id="request-name-input" type="text" value="{{name}}" oninput="updateRequest()"></div>)~"
+    R"~(<div class="field"><label for="method-input">Method</label>)~"
+    R"~(<select id="method-input" onchange="updateRequest()">{{method_options}}</select></div>)~"
+    R"~(<div class="field"><label for="domain-input">Domain</label>)~"
+    R"~(<input id="domain-input" type="url" value="{{domain}}" placeholder="https://api.example.com" )~"
+    R"~(oninput="updateRequest()"></div>)~"
+    R"~(<div class="field"><label for="endpoint-input">Endpoint</label>)~"
+    R"~(<input id="endpoint-input" type="text" value="{{endpoint}}" placeholder="/v1/resources" )~"
+    R"~(oninput="updateRequest()"></div>)~"
+    R"~(<div id="body-field" class="field"><label for="body-input">Request body</label>)~"
+    R"~(<textarea id="body-input" spellcheck="false" placeholder="{&quot;name&quot;:&quot;Example&quot;}" )~"
+    R"~(oninput="updateRequest()" onkeydown="handleBodyTab(event)">)~" "\n"
+    R"~({{body}}</textarea></div>)~"
+    R"~(<div class="field"><span class="field-label">Headers</span>)~"
+    R"~(<div id="header-list" class="header-list"></div>)~"
+    R"~(<button type="button" class="button-secondary" onclick="addHeader()">Add header</button></div>)~"
+    R"~(<div class="form-actions">)~"
+    R"~(<button type="button" onclick="saveRequest()">Save request</button>)~"
+    R"~(<button type="button" class="button-secondary" onclick="postRequest()">Send request</button>)~"
+    R"~(</div>)~"
+    R"~(</section>)~"
+    R"~(<p id="request-status" class="request-status" role="status" aria-live="polite"></p>)~"
+    R"~(<p id="request-url" class="request-url"></p>)~"
+    R"~(<section id="request-response" class="request-response" aria-label="Response" hidden>)~"
+    R"~(<p id="response-timing" class="response-timing"></p>)~"
+    R"~(<button type="button" id="response-headers-toggle" class="button-secondary response-headers-toggle" )~"
+    R"~(onclick="toggleResponseHeaders()" aria-controls="response-headers" aria-expanded="false">)~"
+    R"~(Show response headers</button>)~"
+    R"~(<div id="response-headers" class="response-headers" hidden></div>)~"
+    R"~(<pre id="request-result"></pre>)~"
+    R"~(</section>)~"
+    R"~(</main>)~"
+    R"~(<div id="unsaved-changes-dialog" class="leave-dialog" role="dialog" aria-modal="true" )~"
+    R"~(aria-labelledby="unsaved-changes-title" hidden>)~"
+    R"~(<div class="leave-dialog-panel">)~"
+    R"~(<p class="eyebrow">Unsaved changes</p>)~"
+    R"~(<h2 id="unsaved-changes-title">Save this request before leaving?</h2>)~"
+    R"~(<p>Your changes will be lost if you discard them.</p>)~"
+    R"~(<div class="leave-dialog-actions">)~"
+    R"~(<button type="button" onclick="saveAndShowRequestPicker()">Save</button>)~"
+    R"~(<button type="button" class="button-danger" onclick="discardAndShowRequestPicker()">Discard changes</button>)~"
+    R"~(</div></div></div>)~";
+
+Markup editor_markup(const RequestData& request) {
+  return fill_markup(editor_template, {{"title", title_for(request.name)},
+                                       {"id", request.id},
+                                       {"name", request.name},
+                                       {"method_options", method_options(request.method)},
+                                       {"domain", request.domain},
+                                       {"endpoint", request.endpoint},
+                                       {"body", request.body}});
 }
 
-std::string header_row_markup(std::size_t position, const RequestHeader& header) {
-  std::string i = escape_html(std::to_string(position));
-  std::string checked = header.enabled ? " " + escape_html("checked") : "";
-  return R"~(<div id="header-row-)~" + i + R"~(" class="header-row">)~"
-         R"~(<input id="header-enabled-input-)~" + i +
-         R"~(" class="header-enabled" type="checkbox" aria-label="Enable header")~" + checked +
-         R"~( onchange="updateRequest()">)~"
-         R"~(<div class="header-fields">)~"
-         R"~(<div><label for="header-key-input-)~" + i + R"~(">Key</label>)~"
-         R"~(<input id="header-key-input-)~" + i + R"~(" type="text" value=")~" + escape_html(header.key) +
-         R"~(" oninput="updateRequest()"></div>)~"
-         R"~(<div><label for="header-value-input-)~" + i + R"~(">Value</label>)~"
-         R"~(<input id="header-value-input-)~" + i + R"~(" type="text" value=")~" + escape_html(header.value) +
-         R"~(" oninput="updateRequest()"></div>)~"
-         R"~(</div>)~"
-         R"~(<button type="button" class="button-danger" onclick="removeHeader()~" + i + R"~()">Remove</button>)~"
-         R"~(</div>)~";
+constexpr MarkupTemplate header_row_template =
+    R"~(<div id="header-row-{{i}}" class="header-row">)~"
+    R"~(<input id="header-enabled-input-{{i}}" class="header-enabled" type="checkbox" aria-label="Enable header")~"
+    R"~({{checked}} onchange="updateRequest()">)~"
+    R"~(<div class="header-fields">)~"
+    R"~(<div><label for="header-key-input-{{i}}">Key</label>)~"
+    R"~(<input id="header-key-input-{{i}}" type="text" value="{{key}}" oninput="updateRequest()"></div>)~"
+    R"~(<div><label for="header-value-input-{{i}}">Value</label>)~"
+    R"~(<input id="header-value-input-{{i}}" type="text" value="{{value}}" oninput="updateRequest()"></div>)~"
+    R"~(</div>)~"
+    R"~(<button type="button" class="button-danger" onclick="removeHeader({{i}})">Remove</button>)~"
+    R"~(</div>)~";
+
+Markup header_row_markup(std::size_t position, const RequestHeader& header) {
+  return fill_markup(header_row_template, {{"i", std::to_string(position)},
+                                           {"checked", header.enabled ? fill_markup(" checked") : Markup()},
+                                           {"key", header.key},
+                                           {"value", header.value}});
 }
 
 // Draws the rows as a whole into `list`, numbered from 0.
 void render_header_rows_into(val& list, const std::vector<RequestHeader>& headers) {
-  std::string rows;
+  Markup rows;
   for (std::size_t at = 0; at < headers.size(); ++at) rows += header_row_markup(at, headers[at]);
-  list.set("innerHTML", page_text(rows));
+  set_element_inner_html(list, rows);
   if (headers.empty()) {
     set_element_attribute(list, "hidden", "");
   } else {
@@ -246,9 +252,6 @@ const ComponentKind& rest_call_setup_kind() {
       {{"request_data", FieldType::Text}, {"dirty", FieldType::Boolean}},
       "request_data",
       &render_editor,
-      {"initSelfRestCallSetup", "attachComponentRestCallSetup", "detachComponentRestCallSetup",
-       "changedComponentAttributeRestCallSetup", "observedComponentAttributeRestCallSetup",
-       "validateAttributeRestCallSetup"},
   };
   return kind;
 }

@@ -38,11 +38,7 @@ void add_checked_project(const std::string& path, bool start_new_request) {
   run_host_call<ProjectSummary>({
       .command = "add_project",
       .texts = {.prepare = "Could not prepare project folder: ", .call = "", .read = "Could not read project response: "},
-      .prepare = arguments_of([path] {
-        emscripten::val arguments = emscripten::val::object();
-        arguments.set("path", path);
-        return arguments;
-      }),
+      .prepare = arguments_of(text_object({{"path", path}})),
       .read = &read_project_summary,
       .show_failure =
           [path, start_new_request](const std::string& text) {
@@ -110,11 +106,7 @@ void add_project() {
       .texts = {.prepare = "Could not prepare project folder: ",
                 .call = "",
                 .read = "Could not read .gitignore check result: "},
-      .prepare = arguments_of([path] {
-        emscripten::val arguments = emscripten::val::object();
-        arguments.set("path", path);
-        return arguments;
-      }),
+      .prepare = arguments_of(text_object({{"path", path}})),
       .read = &read_boolean,
       .show_failure = &show_folder_error,
       .succeed =

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "ui/runtime/escape_html.h"
 #include "ui/runtime/host_bridge.h"
 #include "ui/runtime/page_helpers.h"
 #include "ui/runtime/page_records.h"
@@ -13,7 +12,7 @@
 namespace tarnwick::ui {
 namespace {
 
-constexpr std::string_view project_picker_markup =
+constexpr MarkupTemplate project_picker_template =
     R"~(<main class="container">)~"
     R"~(<header class="page-header page-header-split">)~"
     R"~(<div><h1>Projects</h1><p>Choose a folder that contains your saved requests.</p></div>)~"
@@ -54,14 +53,12 @@ constexpr std::string_view project_picker_markup =
     R"~(</div>)~"
     R"~(</div>)~";
 
-std::string project_card(const ProjectSummary& project) {
-  std::string path = escape_html(project.path);
-  std::string name = escape_html(project.name);
-  return R"~(<button class="request-card" type="button" data-project-path=")~" + path +
-         R"~(" data-project-name=")~" + name +
-         R"~(" onclick="openProject(this.dataset.projectPath, this.dataset.projectName)">)~"
-         R"~(<span class="request-card-name">)~" +
-         name + R"~(</span><span class="request-card-details">)~" + path + "</span></button>";
+Markup project_card(const ProjectSummary& project) {
+  return fill_markup(
+      R"~(<button class="request-card" type="button" data-project-path="{{path}}" data-project-name="{{name}}" )~"
+      R"~(onclick="openProject(this.dataset.projectPath, this.dataset.projectName)">)~"
+      R"~(<span class="request-card-name">{{name}}</span><span class="request-card-details">{{path}}</span></button>)~",
+      {{"path", project.path}, {"name", project.name}});
 }
 
 void show_project_list(const std::vector<ProjectSummary>& projects) {
@@ -75,7 +72,7 @@ void show_project_list(const std::vector<ProjectSummary>& projects) {
     set_text_all("#project-list", "No projects yet. Add a folder to get started.");
     return;
   }
-  std::string cards;
+  Markup cards;
   for (const ProjectSummary& project : projects) cards += project_card(project);
   set_inner_html_of("#project-list", cards);
 }
@@ -83,7 +80,7 @@ void show_project_list(const std::vector<ProjectSummary>& projects) {
 }  // namespace
 
 void render_project_picker(const Component& root) {
-  root.set_inner_html(project_picker_markup);
+  root.set_inner_html(fill_markup(project_picker_template));
   load_projects();
 }
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "common/text/trim.h"
-#include "ui/runtime/escape_html.h"
 #include "ui/runtime/host_bridge.h"
 #include "ui/runtime/page_helpers.h"
 #include "ui/runtime/page_records.h"
@@ -14,31 +13,32 @@
 namespace tarnwick::ui {
 namespace {
 
-std::string request_picker_markup(const std::string& project_name) {
-  return R"~(<main class="container">)~"
-         R"~(<header class="page-header page-header-split">)~"
-         R"~(<div><h1>)~" +
-         escape_html(project_name) +
-         R"~(</h1><p>Choose a saved request or create a new one.</p></div>)~"
-         R"~(<div class="header-actions">)~"
-         R"~(<button type="button" class="button-secondary" onclick="showProjectPicker()">Back to projects</button>)~"
-         R"~(<button type="button" onclick="newRequest()">New request</button>)~"
-         R"~(</div>)~"
-         R"~(</header>)~"
-         R"~(<section class="request-picker" aria-label="Saved requests">)~"
-         R"~(<div id="request-list" class="request-list" role="status" aria-live="polite">Loading saved requests...</div>)~"
-         R"~(</section>)~"
-         R"~(</main>)~";
-}
+constexpr MarkupTemplate request_picker_template =
+    R"~(<main class="container">)~"
+    R"~(<header class="page-header page-header-split">)~"
+    R"~(<div><h1>{{project_name}}</h1><p>Choose a saved request or create a new one.</p></div>)~"
+    R"~(<div class="header-actions">)~"
+    R"~(<button type="button" class="button-secondary" onclick="showProjectPicker()">Back to projects</button>)~"
+    R"~(<button type="button" onclick="newRequest()">New request</button>)~"
+    R"~(</div>)~"
+    R"~(</header>)~"
+    R"~(<section class="request-picker" aria-label="Saved requests">)~"
+    R"~(<div id="request-list" class="request-list" role="status" aria-live="polite">Loading saved requests...</div>)~"
+    R"~(</section>)~"
+    R"~(</main>)~";
 
-std::string request_card(const RequestSummary& request) {
+Markup request_card(const RequestSummary& request) {
   // A name of blanks only would make an empty card; it is listed as a new request.
-  std::string name = text::trim_white_space(request.name).empty() ? "New request" : escape_html(request.name);
-  return R"~(<button class="request-card" type="button" data-request-id=")~" + escape_html(request.id) +
-         R"~(" onclick="openRequest(this.dataset.requestId)">)~"
-         R"~(<span class="request-card-name">)~" +
-         name + R"~(</span><span class="request-card-details"><strong>)~" + escape_html(request.method) +
-         "</strong> " + escape_html(request.domain) + escape_html(request.endpoint) + "</span></button>";
+  std::string_view name = text::trim_white_space(request.name).empty() ? std::string_view("New request") : request.name;
+  return fill_markup(
+      R"~(<button class="request-card" type="button" data-request-id="{{id}}" onclick="openRequest(this.dataset.requestId)">)~"
+      R"~(<span class="request-card-name">{{name}}</span>)~"
+      R"~(<span class="request-card-details"><strong>{{method}}</strong> {{domain}}{{endpoint}}</span></button>)~",
+      {{"id", request.id},
+       {"name", name},
+       {"method", request.method},
+       {"domain", request.domain},
+       {"endpoint", request.endpoint}});
 }
 
 void show_request_list(const std::vector<RequestSummary>& requests) {
@@ -48,7 +48,7 @@ void show_request_list(const std::vector<RequestSummary>& requests) {
     set_text_all("#request-list", "No requests yet.");
     return;
   }
-  std::string cards;
+  Markup cards;
   for (const RequestSummary& request : requests) cards += request_card(request);
   set_inner_html_of("#request-list", cards);
 }
@@ -58,7 +58,7 @@ void show_in_request_list(const std::string& text) { set_text_all("#request-list
 }  // namespace
 
 void render_request_picker(const Component& root) {
-  root.set_inner_html(request_picker_markup(root.get_attribute("project_name")));
+  root.set_inner_html(fill_markup(request_picker_template, {{"project_name", root.get_attribute("project_name")}}));
   load_requests();
 }
 
@@ -73,11 +73,7 @@ void load_requests() {
       .texts = {.prepare = "Could not load saved requests: ",
                 .call = "Could not load saved requests: ",
                 .read = "Could not read saved requests: "},
-      .prepare = arguments_of([project_path] {
-        emscripten::val arguments = emscripten::val::object();
-        arguments.set("projectPath", project_path);
-        return arguments;
-      }),
+      .prepare = arguments_of(text_object({{"projectPath", project_path}})),
       .read = &read_request_summaries,
       .show_failure = &show_in_request_list,
       .succeed = [](std::vector<RequestSummary> requests) { show_request_list(requests); },
@@ -95,12 +91,7 @@ void open_request(const std::string& id) {
       .texts = {.prepare = "Could not open request: ",
                 .call = "Could not open request: ",
                 .read = "Could not read request details: "},
-      .prepare = arguments_of([project_path, id] {
-        emscripten::val arguments = emscripten::val::object();
-        arguments.set("projectPath", project_path);
-        arguments.set("id", id);
-        return arguments;
-      }),
+      .prepare = arguments_of(text_object({{"projectPath", project_path}, {"id", id}})),
       .read = &read_stored_request,
       .show_failure = &show_in_request_list,
       // Opens the editor whatever the view is by now: the user asked for this request.

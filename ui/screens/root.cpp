@@ -11,7 +11,7 @@ void render_app(const Component& root) {
   std::string view = root.get_attribute("view");
   if (view == "detail") {
     // The caller that switched to this view hands the request over right after.
-    root.set_inner_html("<rest-call-setup></rest-call-setup>");
+    root.set_inner_html(fill_markup("<rest-call-setup></rest-call-setup>"));
   } else if (view == "picker") {
     render_request_picker(root);
   } else {
@@ -43,8 +43,6 @@ const ComponentKind& app_kind() {
       {{"view", FieldType::Text}, {"project_path", FieldType::Text}, {"project_name", FieldType::Text}},
       "view",
       &render_app,
-      {"initSelfApp", "attachComponentApp", "detachComponentApp", "changedComponentAttributeApp",
-       "observedComponentAttributeApp", "validateAttributeApp"},
   };
   return kind;
 }

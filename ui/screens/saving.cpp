@@ -56,17 +56,14 @@ void save_request_flow(bool leave_after_save) {
     return;
   }
   show_status("Saving request", StatusStyle::Neutral);
+  val arguments = text_object({{"projectPath", project_path}});
+  add_request_fields(arguments, *form);
   run_host_call<StoredRequest>({
       .command = "save_request",
       .texts = {.prepare = "Could not prepare request: ",
                 .call = "Could not save request: ",
                 .read = "Could not read saved request: "},
-      .prepare = arguments_of([project_path, request = std::move(form).value()] {
-        val arguments = val::object();
-        arguments.set("projectPath", page_text(project_path));
-        add_request_fields(arguments, request);
-        return arguments;
-      }),
+      .prepare = arguments_of(arguments),
       .read = &read_stored_request,
       .show_failure = &show_failure_status,
       .succeed = [leave_after_save](StoredRequest saved) { finish_save(saved, leave_after_save); },

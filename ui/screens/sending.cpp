@@ -131,7 +131,7 @@ void post_request() {
   run_host_call<ReceivedResponse>({
       .command = "send_request",
       .texts = {.prepare = "Could not prepare request: ", .call = "", .read = "Could not read response: "},
-      .prepare = arguments_of([request = std::move(form).value()] { return stored_request_value(request); }),
+      .prepare = arguments_of(stored_request_value(*form)),
       .read = &read_received_response,
       .show_failure = &show_failure_status,
       .succeed =
