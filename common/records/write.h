@@ -1,6 +1,7 @@
 #pragma once
 // Writing records: keys in field order, compact or pretty according to the writer.
 
+#include <cstdint>
 #include <string>
 
 #include "common/json/writer.h"
@@ -9,22 +10,36 @@
 
 namespace tarnwick::records {
 
-void write(json::Writer& out, const RequestHeader& header);
-void write(json::Writer& out, const RequestData& request);
-void write(json::Writer& out, const StoredRequest& request);
-void write(json::Writer& out, const Project& project);
-void write(json::Writer& out, const ProjectSummary& project);
-void write(json::Writer& out, const ResponseHeader& header);
-void write(json::Writer& out, const HttpResponse& response);
-
-template <class Record>
-void write(json::Writer& out, const std::vector<Record>& records) {
-  out.begin_array();
-  for (const auto& record : records) write(out, record);
-  out.end_array();
+template <class T>
+void write(json::Writer& out, const T& value) {
+  if constexpr (std::is_same_v<T, std::string>) {
+    out.string(value);
+  } else if constexpr (std::is_same_v<T, bool>) {
+    out.boolean(value);
+  } else if constexpr (std::is_same_v<T, std::uint16_t>) {
+    out.number(std::uint64_t{value});
+  } else if constexpr (is_vector<T>) {
+    out.begin_array();
+    for (const auto& item : value) write(out, item);
+    out.end_array();
+  } else if constexpr (is_map<T>) {
+    // std::map keeps keys in byte order, which is the order the files want.
+    out.begin_object();
+    for (const auto& [key, item] : value) {
+      out.key(key);
+      write(out, item);
+    }
+    out.end_object();
+  } else {
+    out.begin_object();
+    for_each_field(value, [&out](const auto& field, const auto& member) {
+      out.key(field.key);
+      write(out, member);
+      return true;
+    });
+    out.end_object();
+  }
 }
-
-void write(json::Writer& out, const HeadersByName& headers);
 
 template <class Record>
 std::string to_compact_json(const Record& record) {

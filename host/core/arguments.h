@@ -2,12 +2,13 @@
 // Reading one command's arguments by key, with the argument error the page sees:
 // "invalid args `key` for command `name`: reason".
 
+#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <type_traits>
 
 #include "common/json/value.h"
-#include "common/records/records.h"
+#include "common/records/read.h"
 #include "common/result.h"
 
 namespace tarnwick {
@@ -16,11 +17,38 @@ class Arguments {
  public:
   Arguments(std::string_view command, const json::Value& object) : command_(command), object_(object) {}
 
-  Result<std::string> string(std::string_view key) const;
-  Result<std::vector<RequestHeader>> headers(std::string_view key) const;
+  // The value under `key` (the last one when repeated), read as a T.
+  template <class T>
+  Result<T> value(std::string_view key) const {
+    const json::Value* found = find(key);
+    if (found == nullptr) return missing(key);
+    auto read = records::read<T>(*found, std::nullopt);
+    if (!read) return failure(key, read.error());
+    return read;
+  }
+
+  Result<std::string> string(std::string_view key) const { return value<std::string>(key); }
+
+  // Every field of a Record, each under its own key, read in field order: the first bad
+  // argument is the one reported. Every key is required here.
+  template <class Record>
+  Result<Record> fields() const {
+    Record record{};
+    std::optional<Error> first_failure;
+    records::for_each_field(record, [&](const auto&field, auto& member) {
+      auto read = value<std::remove_reference_t<decltype(member)>>(field.key);
+      if (!read) {
+        first_failure = std::move(read).take_error();
+        return false;
+      }
+      member = std::move(read).value();
+      return true;
+    });
+    if (first_failure) return std::move(*first_failure);
+    return record;
+  }
 
  private:
-  // The value under `key` (the last one when repeated), or nullptr.
   const json::Value* find(std::string_view key) const;
   Error failure(std::string_view key, std::string_view reason) const;
   Error missing(std::string_view key) const;

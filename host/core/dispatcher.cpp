@@ -6,7 +6,6 @@
 #include <optional>
 #include <utility>
 
-#include "common/records/read.h"
 #include "common/records/write.h"
 #include "host/core/arguments.h"
 #include "host/core/send_arguments.h"
@@ -17,6 +16,14 @@
 #include "host/storage/request_store.h"
 
 namespace tarnwick {
+
+// save_request's arguments: the project, then the request's own keys.
+template <>
+struct records::Describe<storage::SaveRequestArgs> {
+  static constexpr std::tuple fields{field("projectPath", &storage::SaveRequestArgs::project_path),
+                                     flattened(&storage::SaveRequestArgs::request)};
+};
+
 namespace {
 
 template <class Record>
@@ -63,21 +70,9 @@ Answer run_load_request(const AppHandle&, const Arguments& args) {
 }
 
 Answer run_save_request(const AppHandle&, const Arguments& args) {
-  storage::SaveRequestArgs save;
-  RequestData& request = save.request.request;
-  // Read strictly in table order: the first bad argument is the one reported.
-  for (auto [key, field] : {std::pair{"projectPath", &save.project_path}, std::pair{"id", &request.id},
-                            std::pair{"name", &request.name}, std::pair{"method", &request.method},
-                            std::pair{"domain", &request.domain}, std::pair{"endpoint", &request.endpoint},
-                            std::pair{"body", &request.body}}) {
-    auto text = args.string(key);
-    if (!text) return std::move(text).take_error();
-    *field = std::move(text).value();
-  }
-  auto headers = args.headers("headers");
-  if (!headers) return std::move(headers).take_error();
-  save.request.headers = std::move(headers).value();
-  return to_answer(storage::save_request(save));
+  auto save = args.fields<storage::SaveRequestArgs>();
+  if (!save) return std::move(save).take_error();
+  return to_answer(storage::save_request(save.value()));
 }
 
 // ---- the task commands, run on a worker ----

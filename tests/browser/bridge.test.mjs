@@ -48,6 +48,8 @@ const cases = [
     "Could not read projects: Error: missing field `name`"],
   ["load_project_list", { result: { path: "/x" } }, null, "#project-list",
     "Could not read projects: Error: invalid type: map, expected a sequence"],
+  ["load_project_list", { result: ["/x"] }, null, "#project-list",
+    'Could not read projects: Error: invalid type: string "/x", expected struct ProjectSummary'],
   // Keys are read in the answer's own order: the first wrong type met is the error, and a
   // missing key only counts once the whole object has been read.
   ["load_project_list", { result: [{ name: 1, path: 2 }] }, null, "#project-list",

@@ -261,6 +261,7 @@ describe("journey", () => {
     const good = { method: "GET", status: 200, statusText: "OK", url: `${targetOrigin}/x`, headers: [], body: "" };
     const unreadable = [
       [{ ...good, status: "200" }, "Could not read response: Error: invalid type: string \"200\", expected u16"],
+      [{ ...good, status: 70000 }, "Could not read response: Error: invalid value: integer `70000`, expected u16"],
       [{ ...good, headers: [{ name: "a" }] }, "Could not read response: Error: missing field `value`"],
       [{ ...good, body: undefined }, "Could not read response: Error: missing field `body`"],
     ];

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "common/records/type_error.h"
 #include "ui/runtime/console.h"
 #include "ui/runtime/js_helpers.h"
 
@@ -32,27 +33,25 @@ std::string whole_number_text(double number) {
 
 std::string describe_page_value(const val& value) {
   std::string type = value.typeOf().as<std::string>();
-  if (value.isNull()) return "null";
+  if (value.isNull()) return std::string(records::found_null);
   if (type == "undefined") return "undefined";
-  if (type == "boolean") return value.as<bool>() ? "boolean `true`" : "boolean `false`";
+  if (type == "boolean") return records::found_boolean(value.as<bool>());
   if (type == "number") {
     double number = value.as<double>();
     std::string whole = whole_number_text(number);
-    if (!whole.empty()) return "integer `" + whole + "`";
-    return "floating point `" + page_string(value) + "`";
+    if (!whole.empty()) return records::found_integer(whole);
+    return records::found_floating_point(page_string(value));
   }
-  if (type == "bigint") return "integer `" + page_string(value) + "`";
-  if (type == "string") return "string " + quoted(value.as<std::string>());
-  if (value.isArray()) return "sequence";
-  if (type == "object") return "map";
+  if (type == "bigint") return records::found_integer(page_string(value));
+  if (type == "string") return records::found_string(quoted(value.as<std::string>()));
+  if (value.isArray()) return std::string(records::found_sequence);
+  if (type == "object") return std::string(records::found_map);
   return type;
 }
 
 std::string invalid_type_message(const val& found, std::string_view expected) {
-  return "invalid type: " + describe_page_value(found) + ", expected " + std::string(expected);
+  return records::invalid_type_text(describe_page_value(found), expected);
 }
-
-std::string missing_field_message(std::string_view key) { return "missing field `" + std::string(key) + "`"; }
 
 std::string conversion_error_text(std::string_view message) { return "Error: " + std::string(message); }
 

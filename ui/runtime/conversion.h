@@ -1,7 +1,7 @@
 #pragma once
-// Turning page values into C++ values, with the same words as the host's record reader:
-// "missing field `k`" and "invalid type: <found>, expected <expected>". A conversion
-// error shows as "Error: " followed by its message, the text form of a page Error.
+// Turning page values into C++ values, with the same words as the host's record reader
+// (common/records/type_error.h). A conversion error shows as "Error: " followed by its
+// message, the text form of a page Error.
 
 #include <emscripten/val.h>
 
@@ -14,7 +14,6 @@ namespace tarnwick::ui {
 std::string describe_page_value(const emscripten::val& value);
 
 std::string invalid_type_message(const emscripten::val& found, std::string_view expected);
-std::string missing_field_message(std::string_view key);
 
 // "Error: " + message: how the page shows a conversion error.
 std::string conversion_error_text(std::string_view message);

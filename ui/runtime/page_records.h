@@ -15,7 +15,8 @@
 #include "common/records/records.h"
 #include "common/result.h"
 
-namespace tarnwick::ui {
+namespace tarnwick {
+namespace ui {
 
 // One element of a saved-request list as the page reads it (the body is not needed).
 struct RequestSummary {
@@ -25,6 +26,19 @@ struct RequestSummary {
   std::string domain;
   std::string endpoint;
 };
+
+}  // namespace ui
+
+template <>
+struct records::Describe<ui::RequestSummary> {
+  using RequestSummary = ui::RequestSummary;
+  static constexpr std::string_view name = "RequestSummary";
+  static constexpr std::tuple fields{field("id", &RequestSummary::id), field("name", &RequestSummary::name),
+                                     field("method", &RequestSummary::method), field("domain", &RequestSummary::domain),
+                                     field("endpoint", &RequestSummary::endpoint)};
+};
+
+namespace ui {
 
 // Errors carry the bare conversion message; conversion_error_text() makes the shown text.
 Result<std::vector<ProjectSummary>> read_project_summaries(const emscripten::val& value);
@@ -38,9 +52,9 @@ Result<bool> read_boolean(const emscripten::val& value);
 Result<std::optional<std::string>> read_optional_text(const emscripten::val& value);
 
 // Argument objects, keys in the order the host documents them.
-emscripten::val request_header_value(const RequestHeader& header);
 // Appends the seven request keys (id … headers) to `object`.
 void add_request_fields(emscripten::val& object, const StoredRequest& request);
 emscripten::val stored_request_value(const StoredRequest& request);
 
-}  // namespace tarnwick::ui
+}  // namespace ui
+}  // namespace tarnwick

@@ -49,7 +49,7 @@ void check_string(const tarnwick::Arguments& args, std::string_view command, std
 
 void check_headers(const tarnwick::Arguments& args, std::string_view command, std::string_view key,
                    const Value& root, std::string_view text) {
-  auto read = args.headers(key);
+  auto read = args.value<std::vector<tarnwick::RequestHeader>>(key);
   const Value* value = last_under(root, key);
   if (value == nullptr) {
     require(!read, "missing header list accepted", text);
