@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/records/fields.h"
 #include "ui/runtime/console.h"
 #include "ui/runtime/host_bridge.h"
 #include "ui/runtime/page_helpers.h"
@@ -33,10 +34,12 @@ Result<ReceivedResponse> read_received_response(const val& answer) {
   if (plain_object && val("body").in(answer) && answer["body"].isString()) {
     // The same reading with an empty body in its place: the same errors for the rest.
     val fields = val::object();
-    for (const char* key : {"method", "status", "statusText", "url", "headers"}) {
-      if (val(key).in(answer)) fields.set(key, answer[key]);
-    }
-    fields.set("body", val(""));
+    const HttpResponse keys_only;
+    records::for_each_field(keys_only, [&](const auto& field, const auto&) {
+      val key = page_text(field.key);
+      if (key.in(answer)) fields.set(key, field.key == "body" ? val("") : answer[key]);
+      return true;
+    });
     Result<HttpResponse> response = read_http_response(fields);
     if (!response) return std::move(response).take_error();
     return ReceivedResponse{std::move(response).value(), answer["body"]};
