@@ -32,11 +32,6 @@ Answer to_answer(Result<Record> result) {
   return records::to_compact_json(result.value());
 }
 
-Answer to_answer(Result<bool> result) {
-  if (!result) return std::move(result).take_error();
-  return std::string(result.value() ? "true" : "false");
-}
-
 // ---- the file commands, run inside the dispatch call ----
 
 Answer run_load_project_list(const AppHandle& app, const Arguments&) {
@@ -86,9 +81,7 @@ Answer run_send_request(AppHandle&, const Arguments& args) {
 Answer run_pick_project_folder(AppHandle& app, const Arguments&) {
   std::optional<std::string> chosen = storage::pick_project_folder(app);
   if (!chosen) return std::string("null");
-  json::Writer out;
-  out.string(*chosen);
-  return out.take();
+  return records::to_compact_json(*chosen);
 }
 
 enum class Run { Sync, Task };
