@@ -28,9 +28,11 @@ std::string argument_error(std::string_view command, std::string_view key, std::
   return "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " + std::string(reason);
 }
 
-void check_string(const tarnwick::Arguments& args, std::string_view command, std::string_view key, const Value& root,
-                  std::string_view text) {
-  auto read = args.string(key);
+// Reads `key` as a T and checks the answer against the record reader's on the last value.
+template <class T>
+void check(const tarnwick::Arguments& args, std::string_view command, std::string_view key, const Value& root,
+           std::string_view text) {
+  auto read = args.value<T>(key);
   const Value* value = last_under(root, key);
   if (value == nullptr) {
     require(!read && read.error() == argument_error(command, key, "command " + std::string(command) +
@@ -38,29 +40,11 @@ void check_string(const tarnwick::Arguments& args, std::string_view command, std
             "a missing key is not reported as missing", text);
     return;
   }
-  if (value->is_string()) {
-    require(read.ok() && *read == value->as_string(), "string argument not read from the last value", text);
-    return;
-  }
-  auto bare = tarnwick::records::read_string(*value, std::nullopt);
-  require(!read && !bare && read.error() == argument_error(command, key, bare.error()),
-          "wrong argument error for a non-string", text);
-}
-
-void check_headers(const tarnwick::Arguments& args, std::string_view command, std::string_view key,
-                   const Value& root, std::string_view text) {
-  auto read = args.value<std::vector<tarnwick::RequestHeader>>(key);
-  const Value* value = last_under(root, key);
-  if (value == nullptr) {
-    require(!read, "missing header list accepted", text);
-    return;
-  }
-  auto bare = tarnwick::records::read_request_headers(*value, std::nullopt);
+  auto bare = tarnwick::records::read<T>(*value, std::nullopt);
   if (bare) {
-    require(read.ok() && *read == *bare, "header list argument differs from the record reader", text);
+    require(read.ok() && *read == *bare, "argument differs from the record reader", text);
   } else {
-    require(!read && read.error() == argument_error(command, key, bare.error()), "wrong argument error for headers",
-            text);
+    require(!read && read.error() == argument_error(command, key, bare.error()), "wrong argument error", text);
   }
 }
 
@@ -74,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The keys of the command that reads the most: save_request.
   tarnwick::Arguments args("save_request", root);
   for (std::string_view key : {"projectPath", "id", "name", "method", "domain", "endpoint", "body", "path"}) {
-    check_string(args, "save_request", key, root, text);
+    check<std::string>(args, "save_request", key, root, text);
   }
-  check_headers(args, "save_request", "headers", root, text);
+  check<std::vector<tarnwick::RequestHeader>>(args, "save_request", "headers", root, text);
   return 0;
 }
