@@ -5,7 +5,7 @@
 namespace tarnwick::http {
 namespace {
 
-std::atomic<long long> limit_ms{connect_timeout.count()};
+std::atomic<long long> limit_ms{kConnectTimeout.count()};
 
 }  // namespace
 

@@ -7,9 +7,9 @@
 
 namespace tarnwick::http {
 
-inline constexpr std::chrono::milliseconds connect_timeout{30'000};
+inline constexpr std::chrono::milliseconds kConnectTimeout{30'000};
 
-// The limit in force: connect_timeout unless a test shortened it.
+// The limit in force: kConnectTimeout unless a test shortened it.
 std::chrono::milliseconds current_connect_timeout();
 
 // Test seam: the product never calls it. Lets a test see the limit act in a second

@@ -7,7 +7,7 @@
 namespace tarnwick::http {
 namespace {
 
-constexpr std::size_t max_name_length = 65535;
+constexpr std::size_t kMaxNameLength = 65535;
 
 bool is_allowed_value_byte(unsigned char byte) { return byte == '\t' || (byte >= 0x20 && byte != 0x7F); }
 
@@ -35,7 +35,7 @@ Result<HeaderSet> build_header_set(const std::vector<RequestHeader>& rows) {
   HeaderSet set;
   for (const RequestHeader& row : rows) {
     if (!row.enabled) continue;
-    if (row.key.size() > max_name_length || !is_token(row.key)) {
+    if (row.key.size() > kMaxNameLength || !is_token(row.key)) {
       return error("Invalid header name: invalid HTTP header name");
     }
     std::string name = lower_case_ascii(row.key);

@@ -10,7 +10,7 @@ namespace {
 using Entry = std::pair<std::uint16_t, std::string_view>;
 
 // Sorted by code for the binary search below.
-constexpr std::array<Entry, 62> phrases{{
+constexpr std::array<Entry, 62> kPhrases{{
     {100, "Continue"},
     {101, "Switching Protocols"},
     {102, "Processing"},
@@ -75,15 +75,15 @@ constexpr std::array<Entry, 62> phrases{{
     {511, "Network Authentication Required"},
 }};
 
-static_assert(std::is_sorted(phrases.begin(), phrases.end(),
+static_assert(std::is_sorted(kPhrases.begin(), kPhrases.end(),
                              [](const Entry& a, const Entry& b) { return a.first < b.first; }));
 
 }  // namespace
 
 std::string_view reason_phrase(std::uint16_t status) {
-  auto found = std::lower_bound(phrases.begin(), phrases.end(), status,
+  auto found = std::lower_bound(kPhrases.begin(), kPhrases.end(), status,
                                 [](const Entry& entry, std::uint16_t code) { return entry.first < code; });
-  if (found == phrases.end() || found->first != status) return "Unknown status";
+  if (found == kPhrases.end() || found->first != status) return "Unknown status";
   return found->second;
 }
 

@@ -9,7 +9,7 @@
 namespace tarnwick::http {
 
 // At most this many redirects in a row are followed; the next one fails the send.
-inline constexpr int max_redirects = 10;
+inline constexpr int kMaxRedirects = 10;
 
 // 301, 302, 303, 307 and 308 are followed; every other status is the final response.
 bool is_followed_redirect(std::uint16_t status);

@@ -72,7 +72,7 @@ Result<WireResponse> send_following_redirects(const EasyHandle& handle, FirstHop
 
     std::optional<url::Url> next = redirect_target(*response, hop.target);
     if (!next) return response;
-    if (followed == max_redirects || !is_http_scheme(*next)) return redirect_failure(hop.target);
+    if (followed == kMaxRedirects || !is_http_scheme(*next)) return redirect_failure(hop.target);
 
     HopMethod next_method = method_after_redirect(response->status, hop.method);
     if (hop.method.has_body && !next_method.has_body) drop_body_fields(hop.headers);

@@ -1,6 +1,6 @@
 #pragma once
 // Sends a request and follows its redirects by hand, so that the method, body and fields
-// of every hop are ours to decide: at most max_redirects in a row, credentials dropped
+// of every hop are ours to decide: at most kMaxRedirects in a row, credentials dropped
 // when the chain leaves the origin.
 
 #include <string>

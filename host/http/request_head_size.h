@@ -12,11 +12,11 @@
 namespace tarnwick::http {
 
 // libcurl's limit on the request head it writes (DYN_HTTP_REQUEST in its sources).
-inline constexpr std::size_t max_request_head_bytes = std::size_t{1} << 20;
+inline constexpr std::size_t kMaxRequestHeadBytes = std::size_t{1} << 20;
 
 // Room kept for what is added on the way: Host, the two defaults, Content-Length, an
 // authorization field made from the URL's user information, line ends.
-inline constexpr std::size_t request_head_reserve = 4096;
+inline constexpr std::size_t kRequestHeadReserve = 4096;
 
 // Fails, naming the largest field, when the fields cannot go out with a request line for
 // `method` and `url`.

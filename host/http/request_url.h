@@ -23,7 +23,7 @@ std::string display_url(const url::Url& target);
 
 bool is_http_scheme(const url::Url& target);
 
-// Same scheme, host and port (default ports filled in).
+// Same scheme, host and port (a default port is the same as no port).
 bool same_origin(const url::Url& a, const url::Url& b);
 
 }  // namespace tarnwick::http

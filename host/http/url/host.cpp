@@ -8,6 +8,7 @@
 
 #include "host/http/url/parse_errors.h"
 #include "host/http/url/percent_encoding.h"
+#include "host/http/url/url.h"
 
 namespace tarnwick::url::detail {
 namespace {

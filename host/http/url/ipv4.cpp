@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "common/text/hex.h"
 #include "host/http/url/host.h"
 #include "host/http/url/parse_errors.h"
 #include "host/http/url/percent_encoding.h"
@@ -31,8 +32,8 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view text) {
     unsigned digit = 0;
     if (is_ascii_digit(c)) {
       digit = c - '0';
-    } else if (radix == 16 && is_ascii_hex_digit(c)) {
-      digit = static_cast<unsigned>((c | 0x20) - 'a' + 10);
+    } else if (radix == 16 && tarnwick::text::is_hex_digit(ch)) {
+      digit = static_cast<unsigned>(tarnwick::text::hex_digit_value(ch));
     } else {
       return std::nullopt;
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "common/text/hex.h"
 #include "host/http/url/host.h"
 #include "host/http/url/parse_errors.h"
 #include "host/http/url/percent_encoding.h"
@@ -13,10 +14,6 @@ namespace tarnwick::url::detail {
 namespace {
 
 using Pieces = std::array<std::uint16_t, 8>;
-
-unsigned hex_digit_value(unsigned char c) {
-  return is_ascii_digit(c) ? c - '0' : static_cast<unsigned>((c | 0x20) - 'a' + 10);
-}
 
 // Reads the dotted IPv4 tail into two pieces; `piece_index` moves past them.
 bool parse_ipv4_tail(std::string_view in, std::size_t pointer, Pieces& pieces,
@@ -80,8 +77,8 @@ std::optional<Pieces> parse_pieces(std::string_view in) {
     unsigned value = 0;
     std::size_t length = 0;
     while (length < 4 && pointer < in.size() &&
-           is_ascii_hex_digit(static_cast<unsigned char>(in[pointer]))) {
-      value = value * 0x10 + hex_digit_value(static_cast<unsigned char>(in[pointer]));
+           text::is_hex_digit(in[pointer])) {
+      value = value * 0x10 + static_cast<unsigned>(text::hex_digit_value(in[pointer]));
       ++pointer;
       ++length;
     }
@@ -131,7 +128,6 @@ std::string serialize(const Pieces& pieces) {
     }
     i = end;
   }
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string out = "[";
   for (std::size_t i = 0; i < 8; ++i) {
     if (i == best_start) {
@@ -144,7 +140,7 @@ std::string serialize(const Pieces& pieces) {
       const unsigned digit = (pieces[i] >> shift) & 0xF;
       if (leading && digit == 0 && shift != 0) continue;
       leading = false;
-      out.push_back(kHex[digit]);
+      out.push_back(text::kLowerHexDigits[digit]);
     }
     if (i != 7) out.push_back(':');
   }

@@ -8,7 +8,6 @@
 #include "host/http/url/parse_errors.h"
 #include "host/http/url/path_rules.h"
 #include "host/http/url/percent_encoding.h"
-#include "host/http/url/scheme_defaults.h"
 #include "host/http/url/url.h"
 
 namespace tarnwick::url {
@@ -165,7 +164,8 @@ bool Parser::step(int c) {
 
 void Parser::set_scheme(std::string scheme) {
   url_.scheme_ = std::move(scheme);
-  special_ = detail::is_special_scheme(url_.scheme_);
+  url_.scheme_type_ = scheme_from_name(url_.scheme_);
+  special_ = url_.is_special();
 }
 
 void Parser::copy_authority_from_base() {
@@ -177,7 +177,7 @@ void Parser::copy_authority_from_base() {
 
 void Parser::shorten_path() {
   std::string& path = url_.path_;
-  if (url_.scheme_ == "file" && detail::single_segment_is_normalized_drive_letter(path)) return;
+  if (url_.scheme_type_ == Scheme::File && detail::single_segment_is_normalized_drive_letter(path)) return;
   const auto last_slash = path.rfind('/');
   if (last_slash != std::string::npos) path.erase(last_slash);
 }
@@ -204,7 +204,7 @@ bool Parser::scheme_start_state(int c) {
   for (char& ch : scheme) ch = detail::ascii_lower(ch);
   set_scheme(std::move(scheme));
   p_ = end;
-  if (url_.scheme_ == "file") {
+  if (url_.scheme_type_ == Scheme::File) {
     state_ = State::file;
   } else if (special_ && base_ != nullptr && base_->scheme_ == url_.scheme_) {
     state_ = State::special_relative_or_authority;
@@ -232,7 +232,7 @@ bool Parser::no_scheme_state(int c) {
     state_ = State::fragment;
     return true;
   }
-  state_ = base_->scheme_ == "file" ? State::file : State::relative;
+  state_ = base_->scheme_type_ == Scheme::File ? State::file : State::relative;
   --p_;
   return true;
 }
@@ -383,7 +383,7 @@ bool Parser::port_state(int c) {
   if (!is_path_delimiter(c)) return fail(errors::kInvalidPort);
   if (port_seen_digit_) {
     const auto port = static_cast<std::uint16_t>(port_value_);
-    if (detail::default_port(url_.scheme_) == port) {
+    if (default_port(url_.scheme_type_) == port) {
       url_.port_.reset();
     } else {
       url_.port_ = port;
@@ -401,7 +401,7 @@ bool Parser::file_state(int c) {
     state_ = State::file_slash;
     return true;
   }
-  if (base_ != nullptr && base_->scheme_ == "file") {
+  if (base_ != nullptr && base_->scheme_type_ == Scheme::File) {
     url_.host_ = base_->host_;
     url_.path_ = base_->path_;
     url_.query_ = base_->query_;
@@ -433,7 +433,7 @@ bool Parser::file_slash_state(int c) {
     state_ = State::file_host;
     return true;
   }
-  if (base_ != nullptr && base_->scheme_ == "file") {
+  if (base_ != nullptr && base_->scheme_type_ == Scheme::File) {
     url_.host_ = base_->host_;
     if (!detail::starts_with_windows_drive_letter(from_pointer())) {
       const std::string_view first = detail::first_segment(base_->path_);
@@ -522,7 +522,7 @@ void Parser::finish_path_segment(std::string_view segment, int delimiter) {
   } else if (detail::is_single_dot_segment(segment)) {
     if (!slash) url_.path_.push_back('/');
   } else if (url_.path_.empty() && detail::is_windows_drive_letter(segment) &&
-             url_.scheme_ == "file") {
+             url_.scheme_type_ == Scheme::File) {
     url_.path_.push_back('/');
     url_.path_.push_back(segment[0]);
     url_.path_.push_back(':');

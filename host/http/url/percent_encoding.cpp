@@ -1,5 +1,8 @@
 #include "host/http/url/percent_encoding.h"
 
+#include "common/text/hex.h"
+#include "host/http/url/url.h"
+
 namespace tarnwick::url::detail {
 namespace {
 
@@ -29,18 +32,12 @@ constexpr std::array<std::uint8_t, 256> build_table() {
   return table;
 }
 
-int hex_value(unsigned char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  return (c | 0x20) - 'a' + 10;
-}
-
 }  // namespace
 
 const std::array<std::uint8_t, 256> kEncodeSetTable = build_table();
 
 void append_percent_encoded_byte(std::string& out, unsigned char byte) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  const char encoded[3] = {'%', kHex[byte >> 4], kHex[byte & 0x0F]};
+  const char encoded[3] = {'%', text::kUpperHexDigits[byte >> 4], text::kUpperHexDigits[byte & 0x0F]};
   out.append(encoded, 3);
 }
 
@@ -57,22 +54,24 @@ void append_encoded(std::string& out, std::string_view text, EncodeSet set) {
   out.append(text.substr(run_start));
 }
 
-std::string percent_decode(std::string_view text) {
+}  // namespace tarnwick::url::detail
+
+namespace tarnwick::url {
+
+std::string percent_decode(std::string_view encoded) {
   std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c == '%' && i + 2 < text.size() &&
-        is_ascii_hex_digit(static_cast<unsigned char>(text[i + 1])) &&
-        is_ascii_hex_digit(static_cast<unsigned char>(text[i + 2]))) {
-      out.push_back(static_cast<char>(hex_value(static_cast<unsigned char>(text[i + 1])) * 16 +
-                                      hex_value(static_cast<unsigned char>(text[i + 2]))));
+  out.reserve(encoded.size());
+  for (std::size_t i = 0; i < encoded.size(); ++i) {
+    const int high = encoded[i] == '%' && i + 2 < encoded.size() ? text::hex_digit_value(encoded[i + 1]) : -1;
+    const int low = high >= 0 ? text::hex_digit_value(encoded[i + 2]) : -1;
+    if (low >= 0) {
+      out.push_back(static_cast<char>(high * 16 + low));
       i += 2;
     } else {
-      out.push_back(static_cast<char>(c));
+      out.push_back(encoded[i]);
     }
   }
   return out;
 }
 
-}  // namespace tarnwick::url::detail
+}  // namespace tarnwick::url

@@ -38,13 +38,6 @@ inline void append_encoded(std::string& out, unsigned char byte, EncodeSet set) 
 
 void append_encoded(std::string& out, std::string_view text, EncodeSet set);
 
-// "%XX" sequences become their byte; a "%" not followed by two hex digits stays as it is.
-std::string percent_decode(std::string_view text);
-
-inline bool is_ascii_hex_digit(unsigned char c) {
-  return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
-}
-
 inline bool is_ascii_alpha(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 inline bool is_ascii_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 inline char ascii_lower(char c) {

@@ -2,13 +2,9 @@
 
 #include "host/http/url/url.h"
 
-#include "host/http/url/scheme_defaults.h"
-
 namespace tarnwick::url {
 
-bool Url::is_special() const { return detail::is_special_scheme(scheme_); }
-
-std::string Url::href() const {
+std::string Url::href(Omit omit) const {
   std::string out;
   out.reserve(scheme_.size() + username_.size() + password_.size() +
               (host_ ? host_->size() : 0) + path_.size() + (query_ ? query_->size() : 0) +
@@ -17,7 +13,7 @@ std::string Url::href() const {
   out.push_back(':');
   if (host_) {
     out += "//";
-    if (!username_.empty() || !password_.empty()) {
+    if (!omit.credentials && (!username_.empty() || !password_.empty())) {
       out += username_;
       if (!password_.empty()) {
         out.push_back(':');
@@ -39,7 +35,7 @@ std::string Url::href() const {
     out.push_back('?');
     out += *query_;
   }
-  if (fragment_) {
+  if (fragment_ && !omit.fragment) {
     out.push_back('#');
     out += *fragment_;
   }
@@ -74,12 +70,12 @@ std::string Url::origin() const {
   if (scheme_ == "blob") {
     // A blob URL's origin is that of the URL its path holds, when that is an http(s) URL.
     const Result<Url> inner = parse(path_);
-    if (inner.ok() && (inner->scheme_ == "http" || inner->scheme_ == "https")) {
+    if (inner.ok() && (inner->scheme_type_ == Scheme::Http || inner->scheme_type_ == Scheme::Https)) {
       return inner->origin();
     }
     return "null";
   }
-  if (!is_special() || scheme_ == "file") return "null";
+  if (!is_special() || scheme_type_ == Scheme::File) return "null";
   return scheme_ + "://" + host();
 }
 

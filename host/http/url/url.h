@@ -8,13 +8,20 @@
 #include <string_view>
 
 #include "common/result.h"
+#include "host/http/url/scheme.h"
 
 namespace tarnwick::url {
+
+// Parts of the serialisation that href() can leave out.
+struct Omit {
+  bool credentials = false;  // "user:password@"
+  bool fragment = false;     // "#…"
+};
 
 class Url {
  public:
   // Serialisation and the API getters, byte for byte as the standard defines them.
-  std::string href() const;
+  std::string href(Omit omit = {}) const;
   std::string protocol() const;  // "https:"
   const std::string& username() const { return username_; }
   const std::string& password() const { return password_; }
@@ -27,9 +34,10 @@ class Url {
   std::string origin() const;    // "https://host:port", or "null" for opaque origins
 
   const std::string& scheme() const { return scheme_; }
+  Scheme scheme_type() const { return scheme_type_; }
   std::optional<std::uint16_t> port_number() const { return port_; }
   bool has_host() const { return host_.has_value(); }
-  bool is_special() const;
+  bool is_special() const { return scheme_type_ != Scheme::Other; }
   // Opaque paths belong to URLs such as "mailto:someone" that have no hierarchy.
   bool has_opaque_path() const { return opaque_path_; }
 
@@ -37,6 +45,7 @@ class Url {
   friend class Parser;
 
   std::string scheme_;
+  Scheme scheme_type_ = Scheme::Other;
   std::string username_;
   std::string password_;
   std::optional<std::string> host_;  // serialised host
@@ -52,5 +61,8 @@ class Url {
 // Parses `input` against an optional base. Failures are short descriptions such as
 // "empty host", "invalid port number", "relative URL without a base".
 Result<Url> parse(std::string_view input, const Url* base = nullptr);
+
+// "%XX" sequences become their byte; a "%" not followed by two hex digits stays as it is.
+std::string percent_decode(std::string_view encoded);
 
 }  // namespace tarnwick::url

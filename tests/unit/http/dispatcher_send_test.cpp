@@ -210,11 +210,11 @@ TEST_F(DispatcherSendTest, TasksBeyondTheLimitAreRefusedAtOnce) {
 // Restores the product's limit when a test that shortened it ends.
 struct ShortConnectTimeout {
   explicit ShortConnectTimeout(std::chrono::milliseconds limit) { set_connect_timeout_for_tests(limit); }
-  ~ShortConnectTimeout() { set_connect_timeout_for_tests(connect_timeout); }
+  ~ShortConnectTimeout() { set_connect_timeout_for_tests(kConnectTimeout); }
 };
 
 TEST_F(DispatcherSendTest, ConnectionThatIsNeverEstablishedTimesOut) {
-  EXPECT_EQ(connect_timeout, std::chrono::seconds(30));
+  EXPECT_EQ(kConnectTimeout, std::chrono::seconds(30));
   ShortConnectTimeout short_limit(std::chrono::milliseconds(300));
   TempFolder folder;
   TestApp app(folder.path() / "config");

@@ -120,7 +120,7 @@ TEST_F(ValidationTest, HeaderTooLargeToSendIsNamedAndNothingGoesOut) {
   // The fields may fill what libcurl's head buffer leaves after the request line and the
   // reserve; exactly that much is sent whole, one byte more is refused.
   const std::string url = server.origin() + "/";
-  const std::size_t room = max_request_head_bytes - request_head_reserve - 3 - 2 * url.size();
+  const std::size_t room = kMaxRequestHeadBytes - kRequestHeadReserve - 3 - 2 * url.size();
   const std::string fits(room - std::string_view("x-big: \r\n").size(), 'v');
   auto sent = send_request(request("GET", server.origin(), "", "", {row("X-Big", fits)}));
   ASSERT_TRUE(sent.ok()) << sent.error();
