@@ -61,7 +61,7 @@ class Parser {
   void shorten_path();
   // What ends a path segment also ends a host or port.
   bool is_path_delimiter(int c) const {
-    return c == kEof || c == '/' || c == '?' || c == '#' || (special_ && c == '\\');
+    return c == kEof || c == '/' || c == '?' || c == '#' || (url_.is_special() && c == '\\');
   }
   void finish_path_segment(std::string_view segment, int delimiter);
 
@@ -94,7 +94,6 @@ class Parser {
   Url& url_;
   State state_ = State::scheme_start;
   std::string buffer_;
-  bool special_ = false;
   bool port_seen_digit_ = false;
   std::uint32_t port_value_ = 0;
   std::string failure_;
@@ -165,7 +164,6 @@ bool Parser::step(int c) {
 void Parser::set_scheme(std::string scheme) {
   url_.scheme_ = std::move(scheme);
   url_.scheme_type_ = scheme_from_name(url_.scheme_);
-  special_ = url_.is_special();
 }
 
 void Parser::copy_authority_from_base() {
@@ -206,9 +204,9 @@ bool Parser::scheme_start_state(int c) {
   p_ = end;
   if (url_.scheme_type_ == Scheme::File) {
     state_ = State::file;
-  } else if (special_ && base_ != nullptr && base_->scheme_ == url_.scheme_) {
+  } else if (url_.is_special() && base_ != nullptr && base_->scheme_ == url_.scheme_) {
     state_ = State::special_relative_or_authority;
-  } else if (special_) {
+  } else if (url_.is_special()) {
     state_ = State::special_authority_slashes;
   } else if (at(p_ + 1) == '/') {
     state_ = State::path_or_authority;
@@ -260,7 +258,7 @@ bool Parser::path_or_authority_state(int c) {
 
 bool Parser::relative_state(int c) {
   set_scheme(base_->scheme_);
-  if (c == '/' || (special_ && c == '\\')) {
+  if (c == '/' || (url_.is_special() && c == '\\')) {
     state_ = State::relative_slash;
     return true;
   }
@@ -283,7 +281,7 @@ bool Parser::relative_state(int c) {
 }
 
 bool Parser::relative_slash_state(int c) {
-  if (special_ && (c == '/' || c == '\\')) {
+  if (url_.is_special() && (c == '/' || c == '\\')) {
     state_ = State::special_authority_ignore_slashes;
   } else if (c == '/') {
     state_ = State::authority;
@@ -324,7 +322,7 @@ bool Parser::authority_state(int /*c*/) {
     const char ch = input_[end];
     if (ch == '@') {
       last_at = end;
-    } else if (ch == '/' || ch == '?' || ch == '#' || (special_ && ch == '\\')) {
+    } else if (ch == '/' || ch == '?' || ch == '#' || (url_.is_special() && ch == '\\')) {
       break;
     }
   }
@@ -352,7 +350,7 @@ bool Parser::host_state(int /*c*/) {
   for (; end < input_.size(); ++end) {
     const char ch = input_[end];
     if ((ch == ':' && !inside_brackets) || ch == '/' || ch == '?' || ch == '#' ||
-        (special_ && ch == '\\')) {
+        (url_.is_special() && ch == '\\')) {
       break;
     }
     if (ch == '[') inside_brackets = true;
@@ -360,8 +358,8 @@ bool Parser::host_state(int /*c*/) {
   }
   const std::string_view text = input_.substr(start, end - start);
   const bool port_follows = end < input_.size() && input_[end] == ':';
-  if (text.empty() && (special_ || port_follows)) return fail(errors::kEmptyHost);
-  auto host = detail::parse_host(text, !special_);
+  if (text.empty() && (url_.is_special() || port_follows)) return fail(errors::kEmptyHost);
+  auto host = detail::parse_host(text, !url_.is_special());
   if (!host) return fail(host.error());
   url_.host_ = std::move(*host);
   if (port_follows) {
@@ -458,7 +456,7 @@ bool Parser::file_host_state(int c) {
       url_.host_.emplace();
       state_ = State::path_start;
     } else {
-      auto host = detail::parse_host(buffer_, !special_);
+      auto host = detail::parse_host(buffer_, !url_.is_special());
       if (!host) return fail(host.error());
       if (*host == "localhost") host->clear();
       url_.host_ = std::move(*host);
@@ -474,7 +472,7 @@ bool Parser::file_host_state(int c) {
 bool Parser::path_start_state(int c) {
   // The rest of the input bounds the path in most cases; one allocation instead of several.
   url_.path_.reserve(static_cast<std::size_t>(size_ - p_ + 1));
-  if (special_) {
+  if (url_.is_special()) {
     state_ = State::path;
     if (c != '/' && c != '\\') --p_;
   } else if (c == '?') {
@@ -515,7 +513,7 @@ bool Parser::path_state(int c) {
 }
 
 void Parser::finish_path_segment(std::string_view segment, int delimiter) {
-  const bool slash = delimiter == '/' || (special_ && delimiter == '\\');
+  const bool slash = delimiter == '/' || (url_.is_special() && delimiter == '\\');
   if (detail::is_double_dot_segment(segment)) {
     shorten_path();
     if (!slash) url_.path_.push_back('/');
@@ -563,7 +561,7 @@ bool Parser::query_state(int c) {
   const std::size_t end = hash == std::string_view::npos ? input_.size() : hash;
   url_.query_->reserve(url_.query_->size() + end - static_cast<std::size_t>(p_));
   append_encoded(*url_.query_, input_.substr(static_cast<std::size_t>(p_), end - static_cast<std::size_t>(p_)),
-                 special_ ? EncodeSet::special_query : EncodeSet::query);
+                 url_.is_special() ? EncodeSet::special_query : EncodeSet::query);
   if (hash != std::string_view::npos) {
     url_.fragment_.emplace();
     state_ = State::fragment;
