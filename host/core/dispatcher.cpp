@@ -109,8 +109,6 @@ constexpr std::array<Command, 8> commands{{
 }};
 
 const Command* find_command(std::string_view name) {
-  // The names are 11 to 23 bytes long; anything else is declined without comparing.
-  if (name.size() < 11 || name.size() > 23) return nullptr;
   for (const Command& command : commands) {
     if (command.name == name) return &command;
   }

@@ -1,7 +1,6 @@
 // tarnwick-invoke COMMAND 'JSON-ARGS': runs one command through the real dispatcher and
 // prints "ok <compact JSON>" or "error <text>". Exit 0 on ok, 1 on error, 2 on bad usage.
 
-#include <cstdio>
 #include <future>
 #include <iostream>
 #include <string>
@@ -10,7 +9,6 @@
 #include "host/core/app_handle.h"
 #include "host/core/dispatcher.h"
 #include "host/core/task_runner.h"
-#include "tools/tarnwick-invoke/send_command.h"
 
 namespace {
 
@@ -43,9 +41,6 @@ int main(int argc, char** argv) {
   std::string args_text = argc == 3 ? argv[2] : "{}";
   auto args = tarnwick::json::parse(args_text);
   if (!args) return usage("the arguments are not valid JSON: " + args.error());
-  // Sent here so that the answer can be streamed; it is the dispatcher's answer byte for byte.
-  if (command == "send_request") return tarnwick::invoke::run_send_request(*args, std::cout);
-
   CommandLineApp app;
   tarnwick::TaskThreads workers;
   tarnwick::Dispatcher dispatcher(app, workers);
