@@ -37,13 +37,9 @@ endif()
 
 # Libraries the programs open with dlopen (host/http/shared_library.h), as `file=package`.
 # dpkg-shlibdeps only sees linked libraries, so these are named by hand; the package test
-# fails when a program names a library that is neither linked nor listed here. ICU's file
-# name carries the major version the host is compiled against.
-pkg_check_modules(PACKAGING_ICU REQUIRED icu-uc)
-string(REGEX MATCH "^[0-9]+" icu_major ${PACKAGING_ICU_VERSION})
+# fails when a program names a library that is neither linked nor listed here.
 set(package_dlopened_libraries
-  libcurl.so.4=libcurl4
-  libicuuc.so.${icu_major}=libicu${icu_major})
+  libcurl.so.4=libcurl4)
 
 # Man pages and the changelog are shipped gzipped; -n keeps the name and time out, so the
 # same sources give the same bytes.

@@ -1,7 +1,6 @@
 #pragma once
-// A shared library opened at run time. Libraries that only some commands need (libcurl for
-// sending, ICU for international domain names) are opened on first use: linking them would
-// make every start of the program pay for loading them and their dependencies.
+// A shared library opened at run time, on first use, for a library that only some
+// commands need (libcurl, see curl_library.h).
 
 #include <dlfcn.h>
 

@@ -6,7 +6,6 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
-#include "host/http/url/icu_library.h"
 #include "host/http/url/parse_errors.h"
 #include "host/http/url/punycode.h"
 #include "host/http/url/uts46.h"
@@ -23,8 +22,8 @@ bool is_newer_extension(UChar32 c) {
   return extension_i || extension_j;
 }
 
-bool is_ideograph_unknown_to_icu(const IcuLibrary& icu, UChar32 c) {
-  return is_newer_extension(c) && icu.char_type(c) == U_UNASSIGNED;
+bool is_ideograph_unknown_to_icu(UChar32 c) {
+  return is_newer_extension(c) && u_charType(c) == U_UNASSIGNED;
 }
 
 // Decodes well-formed UTF-8; nullopt for ill-formed input.
@@ -74,23 +73,17 @@ std::optional<std::string> to_ascii_labels(const std::u32string& name) {
 }  // namespace
 
 bool has_ideographs_unknown_to_icu(std::string_view name) {
-  // Only the ideographs that might be new to ICU need it; when it cannot be loaded, the
-  // plain UTS 46 run reports that.
-  auto icu = icu_library();
-  if (!icu) return false;
   const auto* bytes = reinterpret_cast<const uint8_t*>(name.data());
   const auto length = static_cast<int32_t>(name.size());
   for (int32_t i = 0; i < length;) {
     UChar32 c = 0;
     U8_NEXT(bytes, i, length, c);
-    if (c >= 0 && is_ideograph_unknown_to_icu(**icu, c)) return true;
+    if (c >= 0 && is_ideograph_unknown_to_icu(c)) return true;
   }
   return false;
 }
 
 Result<std::string> uts46_to_ascii_with_newer_ideographs(std::string_view name) {
-  auto icu = icu_library();
-  if (!icu) return std::move(icu).take_error();
   const auto code_points = decode(name);
   if (!code_points) return error(errors::kInvalidIdn);
 
@@ -99,7 +92,7 @@ Result<std::string> uts46_to_ascii_with_newer_ideographs(std::string_view name) 
   std::vector<char32_t> replaced;
   std::string with_stand_ins;
   for (char32_t c : *code_points) {
-    const bool unknown = is_ideograph_unknown_to_icu(**icu, static_cast<UChar32>(c));
+    const bool unknown = is_ideograph_unknown_to_icu(static_cast<UChar32>(c));
     if (unknown || c == static_cast<char32_t>(kStandIn)) replaced.push_back(c);
     append_utf8(with_stand_ins, unknown ? static_cast<char32_t>(kStandIn) : c);
   }

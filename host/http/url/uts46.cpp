@@ -4,46 +4,25 @@
 
 #include <unicode/uidna.h>
 
-#include "host/http/url/icu_library.h"
 #include "host/http/url/parse_errors.h"
 
 namespace tarnwick::url::detail {
 namespace {
 
-// An open UTS 46 object and the library it came from.
-class Uts46 {
- public:
-  Uts46(const IcuLibrary& icu, UIDNA* idna) : icu_(icu), idna_(idna) {}
-  Uts46(const Uts46&) = delete;
-  Uts46& operator=(const Uts46&) = delete;
-  ~Uts46() { icu_.close_uts46(idna_); }
-
-  const IcuLibrary& icu() const { return icu_; }
-  const UIDNA* get() const { return idna_; }
-
- private:
-  const IcuLibrary& icu_;
-  UIDNA* idna_;
-};
-
 // ICU's UTS 46 object is immutable once opened, so one instance serves every thread.
-// nullptr with `failure` set when ICU cannot be loaded or refuses the options.
-const Uts46* shared_uts46(std::string& failure) {
-  static const Result<std::unique_ptr<const Uts46>> shared = []() -> Result<std::unique_ptr<const Uts46>> {
-    auto icu = icu_library();
-    if (!icu) return std::move(icu).take_error();
+// nullptr when ICU refuses the options.
+const UIDNA* shared_uts46() {
+  struct Closer {
+    void operator()(UIDNA* idna) const { uidna_close(idna); }
+  };
+  static const std::unique_ptr<UIDNA, Closer> shared = [] {
     UErrorCode status = U_ZERO_ERROR;
     const uint32_t options = UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ |
                              UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_NONTRANSITIONAL_TO_UNICODE;
-    UIDNA* opened = (*icu)->open_uts46(options, &status);
-    if (U_FAILURE(status) || opened == nullptr) return error(errors::kInvalidIdn);
-    return std::make_unique<const Uts46>(**icu, opened);
+    UIDNA* opened = uidna_openUTS46(options, &status);
+    return std::unique_ptr<UIDNA, Closer>(U_FAILURE(status) ? nullptr : opened);
   }();
-  if (!shared) {
-    failure = shared.error();
-    return nullptr;
-  }
-  return shared->get();
+  return shared.get();
 }
 
 // Errors that only matter with hyphen checks or DNS length checks, both of which are off.
@@ -55,16 +34,9 @@ constexpr uint32_t kIgnoredErrors = UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_
 using Uts46Function = int32_t (*)(const UIDNA*, const char*, int32_t, char*, int32_t,
                                   UIDNAInfo*, UErrorCode*);
 
-// Which of the library's two conversions to run.
-using Uts46Choice = Uts46Function IcuLibrary::*;
-
-Result<std::string> run(Uts46Choice choice, std::string_view name) {
-  std::string failure;
-  const Uts46* uts46 = shared_uts46(failure);
-  if (uts46 == nullptr) return error(failure);
-  if (name.size() > 0x7FFFFFF) return error(errors::kInvalidIdn);
-  const Uts46Function function = uts46->icu().*choice;
-  const UIDNA* idna = uts46->get();
+Result<std::string> run(Uts46Function function, std::string_view name) {
+  const UIDNA* idna = shared_uts46();
+  if (idna == nullptr || name.size() > 0x7FFFFFF) return error(errors::kInvalidIdn);
   std::string out(name.size() * 4 + 64, '\0');
   for (int attempt = 0; attempt < 2; ++attempt) {
     UIDNAInfo info = UIDNA_INFO_INITIALIZER;
@@ -85,11 +57,11 @@ Result<std::string> run(Uts46Choice choice, std::string_view name) {
 }  // namespace
 
 Result<std::string> uts46_to_ascii(std::string_view name) {
-  return run(&IcuLibrary::name_to_ascii, name);
+  return run(uidna_nameToASCII_UTF8, name);
 }
 
 Result<std::string> uts46_to_unicode(std::string_view name) {
-  return run(&IcuLibrary::name_to_unicode, name);
+  return run(uidna_nameToUnicodeUTF8, name);
 }
 
 }  // namespace tarnwick::url::detail

@@ -1,6 +1,6 @@
-// libcurl and ICU are opened on first use: commands that never send, and URLs whose host is
-// plain ASCII, must leave them unloaded. Each test runs in its own process (one CTest test
-// per case), so what it finds in its memory map is its own doing.
+// libcurl is opened on first use: commands that never send must leave it unloaded. Each
+// test runs in its own process (one CTest test per case), so what it finds in its memory
+// map is its own doing.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,6 @@
 
 #include "common/json/parse.h"
 #include "host/core/dispatcher.h"
-#include "host/http/url/url.h"
 #include "send_fixture.h"
 #include "temp_folder.h"
 
@@ -29,7 +28,6 @@ bool is_loaded(std::string_view library) {
 }
 
 constexpr std::string_view kCurl = "/libcurl.so";
-constexpr std::string_view kIcu = "/libicuuc.so";
 
 class NoChooser final : public FolderChooser {
  public:
@@ -57,9 +55,8 @@ std::string call(Dispatcher& dispatcher, std::string_view command, const std::st
   return answer ? "ok " + *answer : "error " + answer.error();
 }
 
-TEST(LazyLoading, CommandsThatNeverSendLoadNeitherLibcurlNorIcu) {
+TEST(LazyLoading, CommandsThatNeverSendLeaveLibcurlUnloaded) {
   ASSERT_FALSE(is_loaded(kCurl));
-  ASSERT_FALSE(is_loaded(kIcu));
   ::tarnwick::testing::TempFolder temp;
   TestApp app(temp / "config");
   TaskThreads workers;
@@ -71,19 +68,7 @@ TEST(LazyLoading, CommandsThatNeverSendLoadNeitherLibcurlNorIcu) {
   EXPECT_EQ(call(dispatcher, "send_request",
                  R"({"method":"GET","domain":"ftp://example.com","endpoint":"","body":"","headers":[]})"),
             "error Domain must be an absolute http or https URL.");
-  auto ascii = url::parse("HTTP://Example.COM:80/a/../b");
-  ASSERT_TRUE(ascii);
-  EXPECT_EQ(ascii->href(), "http://example.com/b");
 
-  EXPECT_FALSE(is_loaded(kCurl));
-  EXPECT_FALSE(is_loaded(kIcu));
-}
-
-TEST(LazyLoading, InternationalDomainLoadsIcuOnly) {
-  auto parsed = url::parse("http://B\xC3\xBC" "cher.example/");
-  ASSERT_TRUE(parsed) << parsed.error();
-  EXPECT_EQ(parsed->href(), "http://xn--bcher-kva.example/");
-  EXPECT_TRUE(is_loaded(kIcu));
   EXPECT_FALSE(is_loaded(kCurl));
 }
 
