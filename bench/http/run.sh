@@ -1,18 +1,16 @@
 #!/usr/bin/env bash
-# Send benchmarks, each against its peer in the same run, all on loopback:
-#   1. 1,000 sequential GETs in-process: send_request vs a fresh bare libcurl handle each;
-#   2. whole processes: tarnwick-invoke send_request vs the curl command line;
-#   3. a 100 MB body: time and peak memory, tarnwick-invoke vs curl -o /dev/null, and
-#      send_request alone in-process.
-# usage: bench/http/run.sh [BUILD_DIR] [PROCESS_RUNS]
+# Send benchmarks, each against a bare libcurl handle in the same run, all on loopback and
+# in-process (in the window every send runs in a process that is already up):
+#   1. 1,000 sequential GETs: send_request vs a fresh bare libcurl handle each;
+#   2. a 100 MB body: time and peak memory, send_request vs bare libcurl, then the time of
+#      the command's JSON answer.
+# usage: bench/http/run.sh [BUILD_DIR]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../../build}" && pwd)
-runs=${2:-200}
 # shellcheck source=loopback_server.sh
 source "$here/loopback_server.sh"
 
-echo "== in-process"
+echo "== in-process (load average $(cut -d' ' -f1 /proc/loadavg))"
 "$build/bench/http/send_bench" sequential "$origin" 1000
-python3 "$here/compare_processes.py" "$build/tools/tarnwick-invoke/tarnwick-invoke" "$origin" "$runs"
-"$build/bench/http/send_bench" one "$origin/big"
+"$build/bench/http/send_bench" big "$origin/big"

@@ -1,11 +1,15 @@
 // send_bench sequential ORIGIN [COUNT]: COUNT sequential GETs of ORIGIN/small through
 //   send_request versus the same number with a fresh bare libcurl easy handle each (no
 //   connection reuse on either side), interleaved in rounds so drift hits both alike.
-// send_bench one URL: a single send_request; prints wall time, body size and peak memory,
-//   then the same for turning the response into the command's JSON answer.
+// send_bench big URL: one large body through send_request versus a bare libcurl handle
+//   collecting it into a string, each in a forked child of its own so that peak memory is its
+//   own; best time of three rounds and highest peak. Then the time and memory of turning
+//   that response into the command's JSON answer, as the dispatcher does.
 
 #include <curl/curl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -24,10 +28,9 @@ size_t collect(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
-bool bare_curl_get(const std::string& url) {
+bool bare_curl_collect(const std::string& url, std::string& body) {
   CURL* handle = curl_easy_init();
   if (handle == nullptr) return false;
-  std::string body;
   curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, collect);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
@@ -36,9 +39,20 @@ bool bare_curl_get(const std::string& url) {
   return ok;
 }
 
+bool bare_curl_get(const std::string& url) {
+  std::string body;
+  return bare_curl_collect(url, body);
+}
+
 bool tarnwick_get(const std::string& url) {
   auto result = tarnwick::http::send_request({"GET", url, "", "", {}});
   return result.ok() && result->status == 200;
+}
+
+double peak_mb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 template <class Get>
@@ -74,26 +88,74 @@ int sequential(const std::string& origin, int count) {
   return 0;
 }
 
-int one(const std::string& url) {
-  auto start = Clock::now();
-  auto result = tarnwick::http::send_request({"GET", url, "", "", {}});
-  double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  if (!result) {
-    std::fprintf(stderr, "%s\n", result.error().c_str());
-    return 1;
+struct Measured {
+  double seconds = 0;
+  double peak_mb = 0;
+  std::size_t bytes = 0;
+};
+
+// Runs `fetch` (which returns the bytes it holds, 0 on failure) in a forked child and
+// reports its time and the child's own peak memory.
+template <class Fetch>
+Measured in_child(Fetch fetch) {
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) std::exit(1);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipe_ends[0]);
+    Measured measured;
+    auto start = Clock::now();
+    measured.bytes = fetch();
+    measured.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    measured.peak_mb = peak_mb();
+    _exit(write(pipe_ends[1], &measured, sizeof measured) == sizeof measured ? 0 : 1);
   }
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  std::printf("send_request in-process: %.3f s, body %zu bytes, peak RSS %.1f MB\n", seconds, result->body.size(),
-              static_cast<double>(usage.ru_maxrss) / 1024.0);
+  close(pipe_ends[1]);
+  Measured measured;
+  const bool got = read(pipe_ends[0], &measured, sizeof measured) == sizeof measured;
+  close(pipe_ends[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!got || measured.bytes == 0) {
+    std::fprintf(stderr, "a large GET failed\n");
+    std::exit(1);
+  }
+  return measured;
+}
+
+int big(const std::string& url) {
+  auto ours = [&url]() -> std::size_t {
+    auto result = tarnwick::http::send_request({"GET", url, "", "", {}});
+    return result ? result->body.size() : 0;
+  };
+  auto bare = [&url]() -> std::size_t {
+    std::string body;
+    return bare_curl_collect(url, body) ? body.size() : 0;
+  };
+  Measured best_ours{1e9, 0, 0};
+  Measured best_bare{1e9, 0, 0};
+  for (int round = 0; round < 3; ++round) {
+    for (auto [best, measured] : {std::pair{&best_ours, in_child(ours)}, std::pair{&best_bare, in_child(bare)}}) {
+      best->seconds = std::min(best->seconds, measured.seconds);
+      best->peak_mb = std::max(best->peak_mb, measured.peak_mb);
+      best->bytes = measured.bytes;
+    }
+  }
+  const double body_mb = static_cast<double>(best_ours.bytes) / (1024.0 * 1024.0);
+  std::printf("large body: %zu bytes, best time of 3, highest peak\n", best_ours.bytes);
+  std::printf("  send_request      %6.3f s  peak %7.1f MB\n", best_ours.seconds, best_ours.peak_mb);
+  std::printf("  bare libcurl      %6.3f s  peak %7.1f MB\n", best_bare.seconds, best_bare.peak_mb);
+  std::printf("  time ratio        %6.2fx  (goal <= 1.5x)\n", best_ours.seconds / best_bare.seconds);
+  std::printf("  peak / body       %6.2fx  (goal <= 3x)\n", best_ours.peak_mb / body_mb);
 
   // The answer the dispatcher then builds from it, to show where a whole command's time goes.
-  start = Clock::now();
+  auto result = tarnwick::http::send_request({"GET", url, "", "", {}});
+  if (!result) return 1;
+  auto start = Clock::now();
   std::string answer = tarnwick::records::to_compact_json(result.value());
-  seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  getrusage(RUSAGE_SELF, &usage);
+  double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   std::printf("  then its compact JSON answer: %.3f s, %zu bytes, peak RSS now %.1f MB\n", seconds, answer.size(),
-              static_cast<double>(usage.ru_maxrss) / 1024.0);
+              peak_mb());
   return 0;
 }
 
@@ -102,7 +164,7 @@ int one(const std::string& url) {
 int main(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "sequential" && argc >= 3) return sequential(argv[2], argc > 3 ? std::atoi(argv[3]) : 1000);
-  if (mode == "one" && argc == 3) return one(argv[2]);
-  std::fprintf(stderr, "usage: send_bench sequential ORIGIN [COUNT] | send_bench one URL\n");
+  if (mode == "big" && argc == 3) return big(argv[2]);
+  std::fprintf(stderr, "usage: send_bench sequential ORIGIN [COUNT] | send_bench big URL\n");
   return 2;
 }

@@ -1,15 +1,12 @@
 #!/usr/bin/env python3
-"""Whole-process comparison of the headers ignore check against git, in one run.
+"""The headers ignore check against libgit2's, in one process, on a deep tree.
 
 Builds a folder 20 levels deep with a 1,000-line .gitignore at every level (a git
-repository at its top), then alternates
-  tarnwick-invoke check_headers_gitignore '{"path": DEEPEST}'
-  git check-ignore --no-index headers.json          (run in DEEPEST)
-and reports the time per run of each and their ratio. Two more lines show where our time
-goes: tarnwick-invoke answering an unknown command (its start alone), and ignore_bench
-making one check in a process that loads only what the check needs.
-usage: compare.py TARNWICK_INVOKE IGNORE_BENCH [RUNS]"""
-import json
+repository at its top), confirms with git check-ignore what the tree decides, then runs
+ignore_bench, which alternates check_headers_gitignore and libgit2's check in one process
+and reports the time per check of each and their ratio; git check-ignore's whole-process
+time is shown beside them for scale.
+usage: compare.py IGNORE_BENCH [RUNS]"""
 import os
 import subprocess
 import sys
@@ -53,68 +50,34 @@ def build_tree(root, decided_by_project):
     return folder
 
 
-def run_once(command, cwd):
-    """Runs command; returns (wall seconds, CPU seconds, (exit code, stdout))."""
-    start = time.perf_counter()
-    child = subprocess.Popen(command, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    out = child.stdout.read()
-    _, status, usage = os.wait4(child.pid, 0)
-    wall = time.perf_counter() - start
-    child.stdout.close()
-    return wall, usage.ru_utime + usage.ru_stime, (os.waitstatus_to_exitcode(status), out)
-
-
-def median(values):
-    return sorted(values)[len(values) // 2] * 1000
-
-
-def compare(invoke, lean, runs, decided_by_project):
+def compare(bench, runs, decided_by_project):
     with tempfile.TemporaryDirectory() as root:
-        # Only the ignore files of the tree may speak for git as well.
+        # Only the ignore files of the tree may speak, for git and libgit2 alike.
         os.environ.update(HOME=root, XDG_CONFIG_HOME=root, GIT_CONFIG_NOSYSTEM="1")
         subprocess.run(["git", "init", "-q", root], check=True)
         deepest = build_tree(root, decided_by_project)
-        ours = [invoke, "check_headers_gitignore", json.dumps({"path": deepest})]
-        theirs = ["git", "check-ignore", "--no-index", "headers.json"]
-        # The same tool starting and answering at once: what the check itself adds is the rest.
-        startup = [invoke, "no_such_command", "{}"]
-        lean_check = [lean, deepest, "1"]
-
-        expected = {"ours": (0, b"ok true\n") if decided_by_project else (0, b"ok false\n"),
-                    "theirs": (0, b"headers.json\n") if decided_by_project else (1, b"")}
-        for name, command in (("ours", ours), ("theirs", theirs)):
-            answer = run_once(command, deepest)[2]
-            if answer != expected[name]:
-                sys.exit(f"{' '.join(command)} answered {answer!r}")
-
-        commands = {"ours": ours, "theirs": theirs, "startup": startup, "lean": lean_check}
-        wall = {name: [] for name in commands}
-        cpu = {name: [] for name in commands}
-        for _ in range(runs):  # alternate so drift in machine load hits all alike
-            for name, command in commands.items():
-                seconds, cpu_seconds, _ = run_once(command, deepest)
-                wall[name].append(seconds)
-                cpu[name].append(cpu_seconds)
-
-    verdict = "the project's own file decides (true)" if decided_by_project else "no line matches (false)"
-    print(f"== {verdict}; {LEVELS} levels, {LINES_PER_FILE}-line .gitignore at each, {runs} runs each")
-    print("                                            wall (median)   CPU (median)")
-    for name, label in (("ours", "tarnwick-invoke check_headers_gitignore"),
-                        ("theirs", "git check-ignore --no-index"),
-                        ("startup", "tarnwick-invoke, unknown command"),
-                        ("lean", "ignore_bench, one check in a lean process")):
-        print(f"  {label:41s} {median(wall[name]):7.2f} ms      {median(cpu[name]):7.2f} ms")
-    print(f"  ratio ours / git                          {median(wall['ours']) / median(wall['theirs']):7.2f}x"
-          f"        {median(cpu['ours']) / median(cpu['theirs']):7.2f}x   (goal <= 1.0x)")
-    print(f"  ratio lean process / git                  {median(wall['lean']) / median(wall['theirs']):7.2f}x"
-          f"        {median(cpu['lean']) / median(cpu['theirs']):7.2f}x")
+        git = subprocess.run(["git", "check-ignore", "--no-index", "headers.json"], cwd=deepest,
+                             capture_output=True)
+        if git.returncode != (0 if decided_by_project else 1):
+            sys.exit(f"git check-ignore answered {git.returncode}: {git.stdout!r}")
+        verdict = "the project's own file decides (true)" if decided_by_project else "no line matches (false)"
+        print(f"== {verdict}; {LEVELS} levels, {LINES_PER_FILE}-line .gitignore at each (load average "
+              f"{os.getloadavg()[0]:.1f})", flush=True)
+        subprocess.run([bench, deepest, str(runs)], check=True)
+        # For scale only: git's own command, a whole process each time.
+        times = []
+        for _ in range(min(runs, 50)):
+            start = time.perf_counter()
+            subprocess.run(["git", "check-ignore", "--no-index", "headers.json"], cwd=deepest, capture_output=True)
+            times.append(time.perf_counter() - start)
+        print(f"  (git check-ignore, whole process {sorted(times)[len(times) // 2] * 1000:8.3f} ms/run, for scale)")
 
 
 def main():
-    invoke, lean = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    runs = int(sys.argv[3]) if len(sys.argv) > 3 else 200
-    compare(invoke, lean, runs, decided_by_project=True)
-    compare(invoke, lean, runs, decided_by_project=False)
+    bench = os.path.abspath(sys.argv[1])
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 200
+    compare(bench, runs, decided_by_project=True)
+    compare(bench, runs, decided_by_project=False)
 
 
 if __name__ == "__main__":
