@@ -1,6 +1,5 @@
 #pragma once
-// send_request's arguments, read by key in the order their errors are reported. Shared by
-// the dispatcher and tarnwick-invoke, which sends itself so that it can stream the answer.
+// send_request's arguments, read by key in the order their errors are reported.
 
 #include "common/result.h"
 #include "host/core/arguments.h"

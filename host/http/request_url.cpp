@@ -20,9 +20,7 @@ std::string wire_url(const url::Url& target) { return target.href({.credentials 
 
 std::string display_url(const url::Url& target) { return target.href({.credentials = true}); }
 
-bool is_http_scheme(const url::Url& target) {
-  return target.scheme_type() == url::Scheme::Http || target.scheme_type() == url::Scheme::Https;
-}
+bool is_http_scheme(const url::Url& target) { return url::is_http(target.scheme_type()); }
 
 bool same_origin(const url::Url& a, const url::Url& b) {
   // Opaque origins ("null") are never the same as any other.

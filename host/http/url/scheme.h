@@ -34,6 +34,8 @@ constexpr Scheme scheme_from_name(std::string_view name) {
   return Scheme::Other;
 }
 
+constexpr bool is_http(Scheme scheme) { return scheme == Scheme::Http || scheme == Scheme::Https; }
+
 constexpr std::optional<std::uint16_t> default_port(Scheme scheme) {
   for (const SpecialScheme& special : kSpecialSchemes) {
     if (special.scheme == scheme) return special.default_port;

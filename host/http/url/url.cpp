@@ -70,7 +70,7 @@ std::string Url::origin() const {
   if (scheme_ == "blob") {
     // A blob URL's origin is that of the URL its path holds, when that is an http(s) URL.
     const Result<Url> inner = parse(path_);
-    if (inner.ok() && (inner->scheme_type_ == Scheme::Http || inner->scheme_type_ == Scheme::Https)) {
+    if (inner.ok() && is_http(inner->scheme_type_)) {
       return inner->origin();
     }
     return "null";
