@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 
+#include "common/text/hex.h"
+
 namespace tarnwick::json {
 
 namespace {
@@ -35,7 +37,6 @@ constexpr std::size_t measured_text_bytes = std::size_t{1} << 16;
 }  // namespace
 
 void append_quoted(std::string& out, std::string_view text) {
-  static constexpr char hex[] = "0123456789abcdef";
   // Response bodies can be large: grow once, to exactly the size needed (a body of control
   // bytes escapes to six times its size, and doubling on the way would briefly hold half
   // as much again), then copy clean runs whole.
@@ -60,7 +61,7 @@ void append_quoted(std::string& out, std::string_view text) {
       case '\f': out += "\\f"; break;
       case '\r': out += "\\r"; break;
       default: {
-        const char escape[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
+        const char escape[] = {'\\', 'u', '0', '0', text::kLowerHexDigits[c >> 4], text::kLowerHexDigits[c & 0xF]};
         out.append(escape, sizeof escape);
       }
     }

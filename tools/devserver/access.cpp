@@ -2,6 +2,8 @@
 
 #include <random>
 
+#include "common/text/hex.h"
+
 namespace tarnwick::devserver {
 namespace {
 
@@ -36,9 +38,8 @@ std::string cookie_value(const std::string& cookies) {
 
 std::string random_token() {
   std::random_device source;
-  const char* digits = "0123456789abcdef";
   std::string token;
-  for (int at = 0; at < 32; ++at) token += digits[source() % 16];
+  for (int at = 0; at < 32; ++at) token += text::kLowerHexDigits[source() % 16];
   return token;
 }
 

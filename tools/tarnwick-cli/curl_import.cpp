@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "common/text/hex.h"
 #include "host/http/basic_auth.h"
 #include "host/http/http_token.h"
 #include "host/http/request_url.h"
@@ -105,7 +106,6 @@ std::string_view trim_blanks(std::string_view text) {
 }
 
 std::string url_encode(std::string_view text) {
-  constexpr char hex[] = "0123456789ABCDEF";
   std::string out;
   for (char c : text) {
     auto byte = static_cast<unsigned char>(c);
@@ -115,8 +115,8 @@ std::string url_encode(std::string_view text) {
       out += c;
     } else {
       out += '%';
-      out += hex[byte >> 4];
-      out += hex[byte & 15];
+      out += text::kUpperHexDigits[byte >> 4];
+      out += text::kUpperHexDigits[byte & 15];
     }
   }
   return out;

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "common/text/hex.h"
 #include "common/text/utf8.h"
 
 namespace tarnwick::cli {
@@ -10,13 +11,6 @@ namespace {
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 bool is_operator(char c) { return c == '|' || c == '&' || c == ';' || c == '<' || c == '>' || c == '(' || c == ')'; }
-
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 bool is_surrogate(std::uint32_t code) { return code >= 0xD800 && code <= 0xDFFF; }
 
@@ -52,7 +46,7 @@ class AnsiCQuote {
   std::uint32_t read_digits(int base, int max_digits) {
     std::uint32_t value = 0;
     for (int i = 0; i < max_digits && at_ < text_.size(); ++i) {
-      int digit = base == 16 ? hex_digit(text_[at_]) : (text_[at_] >= '0' && text_[at_] <= '7' ? text_[at_] - '0' : -1);
+      int digit = base == 16 ? text::hex_digit_value(text_[at_]) : (text_[at_] >= '0' && text_[at_] <= '7' ? text_[at_] - '0' : -1);
       if (digit < 0) break;
       value = value * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(digit);
       ++at_;
@@ -62,7 +56,7 @@ class AnsiCQuote {
 
   bool next_is_digit(int base) const {
     if (at_ >= text_.size()) return false;
-    return base == 16 ? hex_digit(text_[at_]) >= 0 : text_[at_] >= '0' && text_[at_] <= '7';
+    return base == 16 ? text::is_hex_digit(text_[at_]) : text_[at_] >= '0' && text_[at_] <= '7';
   }
 
   void flush_surrogate() {
