@@ -1,8 +1,10 @@
 #pragma once
-// The readable form of a JSON response body, in one pass over a flat table of values
-// instead of a tree of strings: the same text as pretty_body() (pretty_body.h), built with
-// a fraction of its allocations, and without std::to_chars for doubles, so it also runs in
-// the page module. Used for response bodies of many megabytes.
+// The readable form of a JSON response body: two-space indent, object keys in byte order
+// (the last of repeated keys wins), minimal escapes, numbers in their shortest exact text,
+// always with a fraction or an exponent (2.5, 1.0, 0.0, 1e-7, 1e16, -0.0); integers that fit
+// 64 bits as written. Built in one pass over a flat table of values instead of a tree of
+// strings, for response bodies of many megabytes, and without std::to_chars for doubles,
+// so it also runs in the page module.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,11 +24,11 @@ using ShortestNumberText = std::string (*)(std::string_view number);
 inline constexpr std::size_t max_pretty_body_size = (std::size_t{1} << 28) - 1;
 
 // nullopt when the body is not exactly one JSON value (white space around it allowed) or
-// nests deeper than max_depth (parse.h), or is longer than max_pretty_body_size, or when its
+// nests deeper than max_depth (reader.h), or is longer than max_pretty_body_size, or when its
 // pretty form would be longer than `max_output_size` bytes (deep nesting multiplies a
 // body's size by its indents; the size is known after the parse, before anything is
-// written). Without `shortest`, format_double() (pretty_body.h) is used; in the page module
-// that is a slow search, so the page passes the browser's own formatting.
+// written). Without `shortest`, text::shortest_decimal() is used; in the page module that
+// is a slow search, so the page passes the browser's own formatting.
 std::optional<std::string> pretty_body_fast(std::string_view body, ShortestNumberText shortest = nullptr,
                                             std::size_t max_output_size = SIZE_MAX);
 

@@ -5,45 +5,33 @@
 #include <cstdio>
 #include <cstdlib>
 
+#if !defined(__EMSCRIPTEN__)
+#include <clocale>
+#include <locale.h>
+#endif
+
 namespace tarnwick::text {
 
 namespace {
 
-// `text` ("-d.ddde±XX") moved by one unit in its last digit, up or down, in the same form.
-std::string last_digit_neighbour(const std::string& text, bool up) {
-  std::size_t e = text.find('e');
-  bool negative = text[0] == '-';
-  std::string digits;
-  for (std::size_t i = negative ? 1 : 0; i < e; ++i) {
-    if (text[i] != '.') digits += text[i];
-  }
-  int exponent = std::atoi(text.c_str() + e + 1);
+// `text` (printf's "-d.ddde±XX" with `precision` digits after the point) moved by one unit
+// in its last digit, up or down; the text itself when there is no such neighbour.
+std::string last_digit_neighbour(const std::string& text, int precision, bool up) {
+  const Decimal decimal = Decimal::read(text);
+  // A zero in front takes the carry of 9.99 -> 10.00.
+  std::string digits = "0" + std::string(decimal.kept_digits());
+  digits.resize(static_cast<std::size_t>(precision) + 2, '0');
   std::size_t at = digits.size();
   if (up) {
-    while (at > 0 && digits[at - 1] == '9') digits[--at] = '0';
-    if (at == 0) {  // 9.99 -> 10.00: one digit more in front, the last zero goes
-      digits.insert(digits.begin(), '1');
-      digits.pop_back();
-      ++exponent;
-    } else {
-      ++digits[at - 1];
-    }
+    while (digits[at - 1] == '9') digits[--at] = '0';
+    ++digits[at - 1];
   } else {
     while (at > 0 && digits[at - 1] == '0') digits[--at] = '9';
     if (at == 0) return text;  // zero has no lower neighbour of the same sign
     --digits[at - 1];
-    if (digits[0] == '0') {  // 1.000 -> 0.999: one digit less
-      digits.erase(digits.begin());
-      --exponent;
-      if (digits.empty()) return text;
-    }
   }
-  char exponent_text[16];
-  std::snprintf(exponent_text, sizeof exponent_text, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-  std::string out = negative ? "-" : "";
-  out += digits[0];
-  if (digits.size() > 1) out += "." + digits.substr(1);
-  return out + exponent_text;
+  const Decimal neighbour = Decimal::of_digits(decimal.negative, digits, decimal.exponent + 1);
+  return neighbour.is_zero() ? text : neighbour.scientific();
 }
 
 }  // namespace
@@ -58,7 +46,7 @@ std::string shortest_scientific_by_printf(double value) {
     std::snprintf(buffer, sizeof buffer, "%.*e", precision, value);
     if (std::strtod(buffer, nullptr) == value) return buffer;
     for (bool up : {true, false}) {
-      std::string neighbour = last_digit_neighbour(buffer, up);
+      std::string neighbour = last_digit_neighbour(buffer, precision, up);
       if (neighbour != buffer && std::strtod(neighbour.c_str(), nullptr) == value) return neighbour;
     }
   }
@@ -77,6 +65,8 @@ std::string shortest_scientific(double value) {
 #endif
 }
 
+Decimal shortest_decimal(double value) { return Decimal::read(shortest_scientific(value)); }
+
 std::string shortest_fixed(double value) {
   // From 2^53 up every double is a whole number and the fixed form shows all its digits.
   if (std::fabs(value) >= 9007199254740992.0) {
@@ -84,26 +74,18 @@ std::string shortest_fixed(double value) {
     std::snprintf(buffer, sizeof buffer, "%.0f", value);
     return buffer;
   }
-  // Below, the shortest scientific digits with the point moved to its place.
-  std::string scientific = shortest_scientific(value);
-  std::string out;
-  std::size_t at = 0;
-  if (scientific[0] == '-') {
-    out = "-";
-    at = 1;
-  }
-  std::size_t e = scientific.find('e');
-  std::string digits;
-  for (std::size_t i = at; i < e; ++i) {
-    if (scientific[i] != '.') digits += scientific[i];
-  }
-  int point = std::atoi(scientific.c_str() + e + 1) + 1;  // digits before the point
-  if (digits == "0") return out + "0";
-  if (point <= 0) return out + "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
-  if (static_cast<std::size_t>(point) >= digits.size()) {
-    return out + digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0');
-  }
-  return out + digits.substr(0, static_cast<std::size_t>(point)) + "." + digits.substr(static_cast<std::size_t>(point));
+  return shortest_decimal(value).fixed();
+}
+
+double read_double(std::string_view number) {
+  std::string buffer(number);  // strtod needs a terminated text; numbers are short
+#if defined(__EMSCRIPTEN__)
+  return std::strtod(buffer.c_str(), nullptr);  // the page never changes its locale
+#else
+  // GTK sets the process locale from the environment; numbers must not follow it.
+  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
+  return strtod_l(buffer.c_str(), nullptr, c_locale);
+#endif
 }
 
 }  // namespace tarnwick::text

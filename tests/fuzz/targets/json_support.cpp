@@ -5,8 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common/json/pretty_body.h"
+#include "common/json/parse.h"
 #include "common/json/writer.h"
+#include "common/text/shortest_double.h"
 
 namespace fuzz {
 
@@ -32,7 +33,7 @@ void write(Writer& out, const Value& value) {
       const Number& number = value.as_number();
       if (number.kind == Number::Kind::Unsigned) out.number(number.unsigned_value);
       else if (number.kind == Number::Kind::Signed) out.number(number.signed_value);
-      else out.raw_number(tarnwick::json::format_double(number.float_value));
+      else out.raw_number(tarnwick::text::shortest_decimal(number.float_value).readable());
       break;
     }
     case 3: out.string(value.as_string()); break;
@@ -76,19 +77,27 @@ Value normalised(const Value& value) {
     for (const Value& item : value.as_array()) items.push_back(normalised(item));
     out.data = std::move(items);
   } else if (value.is_object()) {
-    // Walk from the back so the first key met is the repeat that wins.
+    // Stable, so that of repeated keys the last one stays last: that one is kept.
+    tarnwick::json::Object sorted;
+    for (const Member& member : value.as_object()) sorted.push_back(Member{member.key, 0, normalised(member.value)});
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Member& a, const Member& b) { return a.key < b.key; });
     tarnwick::json::Object members;
-    const auto& source = value.as_object();
-    for (auto it = source.rbegin(); it != source.rend(); ++it) {
-      bool taken = std::any_of(members.begin(), members.end(), [&](const Member& m) { return m.key == it->key; });
-      if (!taken) members.push_back(Member{it->key, 0, normalised(it->value)});
+    for (std::size_t at = 0; at < sorted.size(); ++at) {
+      if (at + 1 == sorted.size() || sorted[at + 1].key != sorted[at].key) members.push_back(std::move(sorted[at]));
     }
-    std::sort(members.begin(), members.end(), [](const Member& a, const Member& b) { return a.key < b.key; });
     out.data = std::move(members);
   } else {
     out.data = value.data;
   }
   return out;
+}
+
+std::optional<std::string> pretty_tree(std::string_view body) {
+  auto parsed = tarnwick::json::parse(body);
+  if (!parsed) return std::nullopt;
+  Writer out(Writer::Style::Pretty);
+  write(out, normalised(*parsed));
+  return out.take();
 }
 
 bool same_value(const Value& a, const Value& b) {

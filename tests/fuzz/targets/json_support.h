@@ -1,7 +1,8 @@
 #pragma once
-// Helpers the JSON fuzz targets share: a finding aborts with a message (libFuzzer then keeps
-// the input), and parsed values can be written back, normalised and compared.
+// Helpers the JSON fuzz targets and tests share: a finding aborts with a message (libFuzzer
+// then keeps the input), and parsed values can be written back, normalised and compared.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,10 @@ std::string to_compact(const tarnwick::json::Value& value);
 
 // The value as the readable form shows it: object keys in byte order, last repeat kept.
 tarnwick::json::Value normalised(const tarnwick::json::Value& value);
+
+// The readable form of a response body the slow, plain way: read into a tree, normalised,
+// written with the pretty writer. The oracle for the product's printer (pretty_body_fast.h).
+std::optional<std::string> pretty_tree(std::string_view body);
 
 // Same JSON types and contents; floats bit for bit; source positions ignored.
 bool same_value(const tarnwick::json::Value& a, const tarnwick::json::Value& b);

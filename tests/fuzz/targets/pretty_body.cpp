@@ -1,5 +1,5 @@
 // The readable form of response bodies. For every input: it is produced exactly when the
-// body parses; it reads back to the body's value with keys in byte order and the last repeat
+// body parses; it is what the plain tree printer writes; it reads back to the body's value with keys in byte order and the last repeat
 // kept; it is its own readable form; its layout is two blanks per level with no final line
 // break. The leading bytes, read as a double, also check the number form on its own, and
 // that the page's way to the shortest digits (printf) gives what the host's (to_chars) does.
@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "common/json/parse.h"
-#include "common/json/pretty_body.h"
+#include "common/json/pretty_body_fast.h"
 #include "common/text/shortest_double.h"
 #include "json_support.h"
 
@@ -26,7 +26,7 @@ void check_number_form(double value, std::string_view input) {
           "printf digits differ from to_chars: " + tarnwick::text::shortest_scientific_by_printf(value) + " vs " +
               tarnwick::text::shortest_scientific(value),
           input);
-  std::string text = tarnwick::json::format_double(value);
+  std::string text = tarnwick::text::shortest_decimal(value).readable();
   double magnitude = std::fabs(value);
   bool exponent_form = text.find('e') != std::string::npos;
   bool wants_exponent = magnitude != 0 && (magnitude < 1e-5 || magnitude >= 1e16);
@@ -64,16 +64,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_number_form(value, body);
   }
 
-  auto pretty = tarnwick::json::pretty_body(body);
+  auto pretty = tarnwick::json::pretty_body_fast(body);
   auto parsed = tarnwick::json::parse(body);
   require(pretty.has_value() == parsed.ok(), "readable form given for a body that does not parse, or refused", body);
   if (!pretty) return 0;
+  require(pretty == fuzz::pretty_tree(body), "readable form differs from the tree printer's", body);
 
   auto reread = tarnwick::json::parse(*pretty);
   require(reread.ok(), "readable form does not parse: " + (reread.ok() ? std::string() : reread.error()), body);
   require(fuzz::same_value(*reread, fuzz::normalised(*parsed)), "readable form holds another value", body);
   require(fuzz::same_value(*reread, fuzz::normalised(*reread)), "readable form keys not in byte order", body);
-  auto twice = tarnwick::json::pretty_body(*pretty);
+  auto twice = tarnwick::json::pretty_body_fast(*pretty);
   require(twice.has_value() && *twice == *pretty, "readable form is not its own readable form", body);
   require(is_laid_out(*pretty), "readable form badly laid out", body);
   return 0;

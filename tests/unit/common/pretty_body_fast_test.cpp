@@ -1,4 +1,5 @@
-// The fast pretty printer must show exactly what pretty_body() shows, for every body.
+// The printer must show exactly what the plain tree printer (the fuzz targets' oracle) shows,
+// for every body.
 
 #include <gtest/gtest.h>
 
@@ -9,16 +10,16 @@
 #include <string>
 
 #include "common/json/parse.h"
-#include "common/json/pretty_body.h"
 #include "common/json/pretty_body_fast.h"
 #include "common/text/shortest_double.h"
+#include "json_support.h"
 
 namespace tarnwick::json {
 namespace {
 
 // True when the body was JSON (both printers printed it).
 bool expect_same_as_tree_printer(const std::string& body) {
-  std::optional<std::string> expected = pretty_body(body);
+  std::optional<std::string> expected = fuzz::pretty_tree(body);
   EXPECT_EQ(pretty_body_fast(body), expected) << body;
   return expected.has_value();
 }
@@ -138,11 +139,11 @@ TEST(PrettyBodyFast, TakesTheShortestDigitsFromTheHookInAnyLayout) {
       "[123456789012345678, 0.1000000000000000055511151231257827, 5e-324, 2.2250738585072014e-308,"
       " 1.7976931348623157e308, 1e-400, -1e-400, 3.14159265358979323, 1234567890.0987654321, 1e307,"
       " 100000000000000000000000, 0.30000000000000004, 9999999999999998.0, -18446744073709551616.5]";
-  EXPECT_EQ(pretty_body_fast(numbers, &shortest_in_scientific_layout), pretty_body(numbers));
+  EXPECT_EQ(pretty_body_fast(numbers, &shortest_in_scientific_layout), fuzz::pretty_tree(numbers));
   DocumentMaker maker(5);
   for (int round = 0; round < 500; ++round) {
     std::string body = maker.value(0);
-    EXPECT_EQ(pretty_body_fast(body, &shortest_in_scientific_layout), pretty_body(body)) << body;
+    EXPECT_EQ(pretty_body_fast(body, &shortest_in_scientific_layout), fuzz::pretty_tree(body)) << body;
   }
 }
 

@@ -1,0 +1,69 @@
+#include "common/json/reader.h"
+
+#include "common/text/utf8.h"
+
+namespace tarnwick::json {
+namespace {
+
+std::uint32_t hex4(std::string_view text) {
+  std::uint32_t value = 0;
+  for (char c : text.substr(0, 4)) value = value * 16 + static_cast<std::uint32_t>(text::hex_digit_value(c));
+  return value;
+}
+
+}  // namespace
+
+std::string position_suffix(std::string_view text, std::size_t offset) {
+  std::size_t line = 1;
+  std::size_t line_start = 0;
+  offset = std::min(offset, text.size());
+  for (std::size_t i = 0; i < offset; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      line_start = i + 1;
+    }
+  }
+  return " at line " + std::to_string(line) + " column " + std::to_string(offset - line_start);
+}
+
+void decode_string(std::string_view raw, std::string& out) {
+  out.clear();
+  for (std::size_t at = 0; at < raw.size();) {
+    std::size_t run = raw.find('\\', at);
+    if (run == std::string_view::npos) run = raw.size();
+    out.append(raw.substr(at, run - at));
+    if (run == raw.size()) break;
+    char c = raw[run + 1];
+    at = run + 2;
+    switch (c) {
+      case 'b': out += '\b'; break;
+      case 'f': out += '\f'; break;
+      case 'n': out += '\n'; break;
+      case 'r': out += '\r'; break;
+      case 't': out += '\t'; break;
+      case 'u': {
+        std::uint32_t unit = hex4(raw.substr(at));
+        at += 4;
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+          std::uint32_t low = hex4(raw.substr(at + 2));
+          at += 6;
+          unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+        }
+        text::append_utf8(out, unit);
+        break;
+      }
+      default: out += c;  // quote, backslash, solidus
+    }
+  }
+}
+
+bool is_64_bit_integer(std::string_view number) {
+  if (number.find_first_of(".eE") != std::string_view::npos) return false;
+  bool negative = number.front() == '-';
+  std::string_view digits = negative ? number.substr(1) : number;
+  std::string_view limit = negative ? "9223372036854775808" : "18446744073709551615";
+  if (digits.size() != limit.size()) return digits.size() < limit.size();
+  return digits <= limit;
+}
+
+}  // namespace tarnwick::json
