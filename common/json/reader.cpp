@@ -57,13 +57,4 @@ void decode_string(std::string_view raw, std::string& out) {
   }
 }
 
-bool is_64_bit_integer(std::string_view number) {
-  if (number.find_first_of(".eE") != std::string_view::npos) return false;
-  bool negative = number.front() == '-';
-  std::string_view digits = negative ? number.substr(1) : number;
-  std::string_view limit = negative ? "9223372036854775808" : "18446744073709551615";
-  if (digits.size() != limit.size()) return digits.size() < limit.size();
-  return digits <= limit;
-}
-
 }  // namespace tarnwick::json

@@ -45,7 +45,14 @@ void decode_string(std::string_view raw, std::string& out);
 
 // Whether a number's text has no fraction or exponent and fits 64 bits: an unsigned one, or
 // a signed one when it is negative. Such numbers are read and shown as integers.
-bool is_64_bit_integer(std::string_view number);
+inline bool is_64_bit_integer(std::string_view number) {
+  if (number.find_first_of(".eE") != std::string_view::npos) return false;
+  const bool negative = number.front() == '-';
+  const std::string_view digits = negative ? number.substr(1) : number;
+  const std::string_view limit = negative ? "9223372036854775808" : "18446744073709551615";
+  if (digits.size() != limit.size()) return digits.size() < limit.size();
+  return digits <= limit;
+}
 
 // Reads `text` as exactly one JSON value (white space around it allowed).
 template <class Handler>
@@ -245,6 +252,7 @@ class Reader {
     const std::size_t begin = at_;
     if (peek() == '-') ++at_;
     if (at_end()) return fail_here("EOF while parsing a value");
+    const std::size_t whole_begin = at_;
     if (peek() == '0') {
       ++at_;
       if (is_digit_here()) return fail_at_peek("invalid number");
@@ -253,26 +261,26 @@ class Reader {
     } else {
       return fail_at_peek("invalid number");
     }
+    const std::size_t whole_digits = at_ - whole_begin;
     if (!at_end() && peek() == '.') {
       ++at_;
       if (!is_digit_here()) return at_end() ? fail_here("EOF while parsing a value") : fail_at_peek("invalid number");
       while (is_digit_here()) ++at_;
     }
+    bool has_exponent = false;
     if (!at_end() && (peek() == 'e' || peek() == 'E')) {
+      has_exponent = true;
       ++at_;
       if (!at_end() && (peek() == '+' || peek() == '-')) ++at_;
       if (!is_digit_here()) return at_end() ? fail_here("EOF while parsing a value") : fail_at_peek("invalid number");
       while (is_digit_here()) ++at_;
     }
-    if (!is_finite(text_.substr(begin, at_ - begin))) return fail_here("number out of range");
-    return true;
-  }
-
-  // Below 10^308 a number is finite for certain; only larger ones need the full reading.
-  static bool is_finite(std::string_view number) {
-    if (is_64_bit_integer(number)) return true;
+    // Below 10^308 a number is finite for certain; only larger ones need the full reading.
+    if (!has_exponent && whole_digits <= 308) return true;
+    std::string_view number = text_.substr(begin, at_ - begin);
     const text::Decimal decimal = text::Decimal::read(number);
-    return decimal.is_zero() || decimal.exponent < 308 || !std::isinf(text::read_double(number));
+    if (decimal.is_zero() || decimal.exponent < 308 || !std::isinf(text::read_double(number))) return true;
+    return fail_here("number out of range");
   }
 
   std::string_view text_;
