@@ -32,6 +32,8 @@ TEST(JsonParse, ReportsTheProblemWithLineAndColumn) {
       {"1.", "EOF while parsing a value at line 1 column 2"},
       {"1.x", "invalid number at line 1 column 3"},
       {"1e999", "number out of range at line 1 column 5"},
+      {"2" + std::string(308, '0'), "number out of range at line 1 column 309"},
+      {"[-0.5, 18" + std::string(307, '0') + ".0]", "number out of range at line 1 column 318"},
       {"\"a\\q\"", "invalid escape at line 1 column 4"},
       {"\"a\tb\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
       {"\"\\udc00\"", "lone leading surrogate in hex escape at line 1 column 7"},
@@ -41,6 +43,16 @@ TEST(JsonParse, ReportsTheProblemWithLineAndColumn) {
     auto parsed = parse(bad.text);
     ASSERT_FALSE(parsed) << bad.text;
     EXPECT_EQ(parsed.error(), bad.expected_error) << bad.text;
+  }
+}
+
+TEST(JsonParse, ReadsTheLargestNumbersADoubleHolds) {
+  for (std::string text : {"1" + std::string(308, '0'), "179769313486231570" + std::string(291, '0') + ".5",
+                           std::string("0.17976931348623157e309")}) {
+    auto parsed = parse(text);
+    ASSERT_TRUE(parsed) << parsed.error();
+    EXPECT_EQ(parsed->as_number().kind, Number::Kind::Float);
+    EXPECT_GT(parsed->as_number().float_value, 1e307);
   }
 }
 
