@@ -8,7 +8,6 @@
 
 #include "common/records/write.h"
 #include "host/core/arguments.h"
-#include "host/core/send_arguments.h"
 #include "host/http/send_request.h"
 #include "host/storage/folder_picker.h"
 #include "host/storage/ignore_check.h"
@@ -17,11 +16,20 @@
 
 namespace tarnwick {
 
-// save_request's arguments: the project, then the request's own keys.
+// The arguments of the commands that take a whole request, in the order their errors are
+// reported. save_request's: the project, then the request's own keys.
 template <>
 struct records::Describe<storage::SaveRequestArgs> {
   static constexpr std::tuple fields{field("projectPath", &storage::SaveRequestArgs::project_path),
                                      flattened(&storage::SaveRequestArgs::request)};
+};
+
+template <>
+struct records::Describe<http::SendRequestArgs> {
+  static constexpr std::tuple fields{
+      field("method", &http::SendRequestArgs::method), field("domain", &http::SendRequestArgs::domain),
+      field("endpoint", &http::SendRequestArgs::endpoint), field("body", &http::SendRequestArgs::body),
+      field("headers", &http::SendRequestArgs::headers)};
 };
 
 namespace {
@@ -73,7 +81,7 @@ Answer run_save_request(const AppHandle&, const Arguments& args) {
 // ---- the task commands, run on a worker ----
 
 Answer run_send_request(AppHandle&, const Arguments& args) {
-  auto send = read_send_request_args(args);
+  auto send = args.fields<http::SendRequestArgs>();
   if (!send) return std::move(send).take_error();
   return to_answer(http::send_request(send.value()));
 }
