@@ -143,7 +143,7 @@ def main():
     load = os.getloadavg()[0]
     print(f"== answer path peak memory, {options.mib} MiB bodies (load average {load:.1f})")
     print("  The window's peak is also shown less its idle size before the send (WebKit's own,")
-    print("  whatever the body); the goal is set against that growth, the command line's against its peak.")
+    print("  whatever the body); the goal is set against the whole peak of each process.")
     print(f"  {'body':8} {'process':17} {'peak MiB':>9} {'idle MiB':>9} {'growth':>7} {'goal MiB':>9} {'JSON MiB':>9}  verdict")
     for kind in options.bodies.split(","):
         body = body_size(kind)
@@ -164,7 +164,7 @@ def main():
                 print(f"  {kind:8} {name:17} failed: {problem}")
                 continue
             growth = peak - idle
-            verdict = "-" if name.startswith("curl") else "ok" if growth <= goal else "over"
+            verdict = "-" if name.startswith("curl") else "ok" if peak <= goal else "over"
             print(f"  {kind:8} {name:17} {peak / MiB:9.0f} {idle / MiB:9.0f} {growth / MiB:7.0f} {goal / MiB:9.0f}"
                   f" {json_bytes / MiB:9.0f}  {verdict}" + (f" ({problem})" if problem else ""), flush=True)
     server.shutdown()

@@ -152,7 +152,7 @@ int big(const std::string& url) {
   auto result = tarnwick::http::send_request({"GET", url, "", "", {}});
   if (!result) return 1;
   auto start = Clock::now();
-  std::string answer = tarnwick::records::to_compact_json(result.value());
+  std::string answer = tarnwick::records::to_compact_json(std::move(result).value());
   double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   std::printf("  then its compact JSON answer: %.3f s, %zu bytes, peak RSS now %.1f MB\n", seconds, answer.size(),
               peak_mb());

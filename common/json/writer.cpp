@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 
+#include "common/memory/hand_back_pages.h"
 #include "common/text/hex.h"
 
 namespace tarnwick::json {
@@ -34,17 +35,8 @@ std::size_t escaped_size(std::string_view text) {
 // Below this a string is simply grown; above it, the exact room is worth one more pass.
 constexpr std::size_t measured_text_bytes = std::size_t{1} << 16;
 
-}  // namespace
-
-void append_quoted(std::string& out, std::string_view text) {
-  // Response bodies can be large: grow once, to exactly the size needed (a body of control
-  // bytes escapes to six times its size, and doubling on the way would briefly hold half
-  // as much again), then copy clean runs whole.
-  // A little more for the brackets that close the record around a large body, so they do
-  // not cost a reallocation of the whole text.
-  const std::size_t needed = text.size() < measured_text_bytes ? text.size() : escaped_size(text) + 64;
-  out.reserve(out.size() + needed + 2);
-  out += '"';
+// Copies `text` escaped, clean runs whole.
+void append_escaped(std::string& out, std::string_view text) {
   const char* run = text.data();
   const char* const end = text.data() + text.size();
   for (const char* at = run; at != end; ++at) {
@@ -67,6 +59,26 @@ void append_quoted(std::string& out, std::string_view text) {
     }
   }
   out.append(run, static_cast<std::size_t>(end - run));
+}
+
+// Response bodies can be large: grow once, to exactly the size needed (a body of control
+// bytes escapes to six times its size, and doubling on the way would briefly hold half as
+// much again). A little more for the brackets that close the record around a large body,
+// so they do not cost a reallocation of the whole text.
+void reserve_quoted(std::string& out, std::string_view text) {
+  const std::size_t needed = text.size() < measured_text_bytes ? text.size() : escaped_size(text) + 64;
+  out.reserve(out.size() + needed + 2);
+}
+
+// How much of a consumed text is escaped between two hand-backs of its memory.
+constexpr std::size_t consumed_step_bytes = std::size_t{1} << 20;
+
+}  // namespace
+
+void append_quoted(std::string& out, std::string_view text) {
+  reserve_quoted(out, text);
+  out += '"';
+  append_escaped(out, text);
   out += '"';
 }
 
@@ -114,6 +126,19 @@ void Writer::key(std::string_view name) {
 void Writer::string(std::string_view text) {
   before_value();
   append_quoted(out_, text);
+}
+
+void Writer::consume_string(std::string&& text) {
+  before_value();
+  std::string consumed = std::move(text);
+  reserve_quoted(out_, consumed);
+  out_ += '"';
+  for (std::size_t at = 0; at < consumed.size(); at += consumed_step_bytes) {
+    const std::string_view step = std::string_view(consumed).substr(at, consumed_step_bytes);
+    append_escaped(out_, step);
+    memory::hand_back_pages(consumed.data() + at, step.data() + step.size());
+  }
+  out_ += '"';
 }
 
 void Writer::boolean(bool value) {

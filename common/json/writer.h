@@ -21,6 +21,10 @@ class Writer {
   void end_object();
   void key(std::string_view name);
   void string(std::string_view text);
+  // The same for a text that is not needed afterwards: a long one is handed back to the
+  // system as it is written, so that a large response body and its JSON form are never
+  // both held whole.
+  void consume_string(std::string&& text);
   void boolean(bool value);
   void null();
   void number(std::uint64_t value);

@@ -10,10 +10,18 @@
 
 namespace tarnwick::records {
 
-template <class T>
-void write(json::Writer& out, const T& value) {
+// A record passed as an rvalue is consumed: its texts are handed to the writer to be freed
+// as they are written.
+template <class Value>
+void write(json::Writer& out, Value&& value) {
+  using T = std::remove_cvref_t<Value>;
+  constexpr bool consumed = std::is_rvalue_reference_v<Value&&> && !std::is_const_v<std::remove_reference_t<Value>>;
   if constexpr (std::is_same_v<T, std::string>) {
-    out.string(value);
+    if constexpr (consumed) {
+      out.consume_string(std::move(value));
+    } else {
+      out.string(value);
+    }
   } else if constexpr (std::is_same_v<T, bool>) {
     out.boolean(value);
   } else if constexpr (std::is_same_v<T, std::uint16_t>) {
@@ -32,9 +40,13 @@ void write(json::Writer& out, const T& value) {
     out.end_object();
   } else {
     out.begin_object();
-    for_each_field(value, [&out](const auto& field, const auto& member) {
+    for_each_field(value, [&out](const auto& field, auto& member) {
       out.key(field.key);
-      write(out, member);
+      if constexpr (consumed) {
+        write(out, std::move(member));
+      } else {
+        write(out, member);
+      }
       return true;
     });
     out.end_object();
@@ -42,9 +54,9 @@ void write(json::Writer& out, const T& value) {
 }
 
 template <class Record>
-std::string to_compact_json(const Record& record) {
+std::string to_compact_json(Record&& record) {
   json::Writer out(json::Writer::Style::Compact);
-  write(out, record);
+  write(out, std::forward<Record>(record));
   return out.take();
 }
 

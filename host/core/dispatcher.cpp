@@ -37,7 +37,8 @@ namespace {
 template <class Record>
 Answer to_answer(Result<Record> result) {
   if (!result) return std::move(result).take_error();
-  return records::to_compact_json(result.value());
+  // Consumed as it is written: a large response body is never held twice.
+  return records::to_compact_json(std::move(result).value());
 }
 
 // ---- the file commands, run inside the dispatch call ----

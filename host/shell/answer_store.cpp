@@ -4,7 +4,7 @@
 #include <memory>
 #include <utility>
 
-#include "host/shell/gobject_ptr.h"
+#include "host/shell/answer_stream.h"
 
 namespace tarnwick::shell {
 namespace {
@@ -33,13 +33,13 @@ std::string keep_answer(std::string text) {
   return path;
 }
 
-GBytes* take_answer(std::string_view path) {
+std::optional<KeptAnswer> take_answer(std::string_view path) {
   auto entry = kept().find(path);
-  if (entry == kept().end()) return nullptr;
-  std::string* text = entry->second.release();
+  if (entry == kept().end()) return std::nullopt;
+  std::string text = std::move(*entry->second);
   kept().erase(entry);
-  return g_bytes_new_with_free_func(text->data(), text->size(),
-                                    [](gpointer owned) { delete static_cast<std::string*>(owned); }, text);
+  const std::size_t size = text.size();
+  return KeptAnswer{answer_stream(std::move(text)), size};
 }
 
 }  // namespace tarnwick::shell

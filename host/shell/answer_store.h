@@ -4,13 +4,16 @@
 // string, its serialised form, the message to the web process): a 100 MiB body of control
 // bytes is 600 MiB of JSON text, so gigabytes. Instead the channel keeps the text here and
 // replies with where to fetch it; the page's fetch over the app scheme streams it to the
-// web process straight from this one buffer, which is dropped once served.
+// web process straight from this one buffer, whose pages go back as they are served.
 
-#include <glib.h>
+#include <gio/gio.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "host/shell/gobject_ptr.h"
 
 namespace tarnwick::shell {
 
@@ -24,8 +27,13 @@ inline constexpr std::string_view kept_answer_path = "/__answers/";
 // fetches is dropped after a while. Main thread only.
 std::string keep_answer(std::string text);
 
-// Hands over the answer kept at `path` and forgets it; nullptr when there is none. The
-// bytes own the text. Main thread only.
-GBytes* take_answer(std::string_view path);
+struct KeptAnswer {
+  GObjectPtr<GInputStream> stream;  // owns the text
+  std::size_t size = 0;
+};
+
+// Hands over the answer kept at `path` as a stream to serve, and forgets it; nothing when
+// there is none. Main thread only.
+std::optional<KeptAnswer> take_answer(std::string_view path);
 
 }  // namespace tarnwick::shell

@@ -12,13 +12,9 @@ namespace {
 
 constexpr std::string_view not_found_body = "Not found";
 
-// The stream reads `body` in place; it holds the bytes until WebKit has read them.
 void finish(WebKitURISchemeRequest* request, int status, const char* reason, std::string_view content_type,
-            GBytes* body) {
-  const gsize size = g_bytes_get_size(body);
-  auto stream = adopt(g_memory_input_stream_new_from_bytes(body));
-  g_bytes_unref(body);
-  auto response = adopt(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
+            GInputStream* body, std::size_t size) {
+  auto response = adopt(webkit_uri_scheme_response_new(body, static_cast<gint64>(size)));
   webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(status), reason);
   const std::string type(content_type);
   webkit_uri_scheme_response_set_content_type(response.get(), type.c_str());
@@ -31,8 +27,12 @@ void finish(WebKitURISchemeRequest* request, int status, const char* reason, std
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
-// Embedded files live as long as the program.
-GBytes* static_bytes(std::span<const unsigned char> bytes) { return g_bytes_new_static(bytes.data(), bytes.size()); }
+// Embedded files live as long as the program: the stream reads them in place.
+void finish_static(WebKitURISchemeRequest* request, int status, const char* reason, std::string_view content_type,
+                   std::span<const unsigned char> bytes) {
+  auto stream = adopt(g_memory_input_stream_new_from_data(bytes.data(), static_cast<gssize>(bytes.size()), nullptr));
+  finish(request, status, reason, content_type, stream.get(), bytes.size());
+}
 
 void answer(WebKitURISchemeRequest* request, gpointer user_data) {
   const auto& files = *static_cast<const std::span<const EmbeddedFile>*>(user_data);
@@ -40,18 +40,18 @@ void answer(WebKitURISchemeRequest* request, gpointer user_data) {
   const char* uri = webkit_uri_scheme_request_get_uri(request);
   const bool ours = path != nullptr && uri != nullptr && is_app_uri(uri);
   if (ours && std::string_view(path).starts_with(kept_answer_path)) {
-    if (GBytes* kept = take_answer(path)) {
-      finish(request, 200, "OK", "application/json", kept);
+    if (std::optional<KeptAnswer> kept = take_answer(path)) {
+      finish(request, 200, "OK", "application/json", kept->stream.get(), kept->size);
       return;
     }
   }
   const EmbeddedFile* file = ours ? find_embedded_file(files, path) : nullptr;
   if (file == nullptr) {
     auto body = std::span(reinterpret_cast<const unsigned char*>(not_found_body.data()), not_found_body.size());
-    finish(request, 404, "Not Found", "text/plain; charset=utf-8", static_bytes(body));
+    finish_static(request, 404, "Not Found", "text/plain; charset=utf-8", body);
     return;
   }
-  finish(request, 200, "OK", mime_type_for(file->path), static_bytes(file->bytes));
+  finish_static(request, 200, "OK", mime_type_for(file->path), file->bytes);
 }
 
 void forget_files(gpointer user_data) { delete static_cast<std::span<const EmbeddedFile>*>(user_data); }

@@ -184,12 +184,21 @@ TEST_F(ChannelTest, LargeAnswersArriveWholeAndAreServedOnce) {
   const std::string uri = std::string("tarnwick://localhost/large.html?call=1") + call_fragment("load_request", args);
   EXPECT_EQ(title_after_loading(uri), "ok " + std::to_string(fetched_answer_bytes + 13) + " énd");
 
-  const std::string path = keep_answer("kept");
-  GBytes* kept = take_answer(path);
-  ASSERT_NE(kept, nullptr);
-  EXPECT_EQ(g_bytes_get_size(kept), 4u);
-  g_bytes_unref(kept);
-  EXPECT_EQ(take_answer(path), nullptr);
+  // Served in small reads, as WebKit reads it, while the pages behind are handed back:
+  // every byte still arrives as kept.
+  std::string text(3 * fetched_answer_bytes + 5, '\0');
+  for (std::size_t at = 0; at < text.size(); ++at) text[at] = static_cast<char>('a' + at % 23);
+  const std::string path = keep_answer(text);
+  std::optional<KeptAnswer> kept = take_answer(path);
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_EQ(kept->size, text.size());
+  std::string served;
+  char piece[8192];
+  for (gssize read; (read = g_input_stream_read(kept->stream.get(), piece, sizeof piece, nullptr, nullptr)) > 0;) {
+    served.append(piece, static_cast<std::size_t>(read));
+  }
+  EXPECT_TRUE(served == text);
+  EXPECT_FALSE(take_answer(path).has_value());
 }
 
 TEST_F(ChannelTest, OtherOriginsAreRefusedWithoutRunningTheCommand) {

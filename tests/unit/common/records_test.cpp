@@ -74,5 +74,19 @@ TEST(RecordWriting, CompactWithKeysInFieldOrder) {
             R"("headers":[{"key":"k","value":"v","enabled":false}]})");
 }
 
+TEST(RecordWriting, AConsumedRecordWritesTheSameText) {
+  // A body of several megabytes is written in steps, its pages handed back behind it:
+  // escapes and multi-byte characters land on every side of a step's edge.
+  std::string body;
+  const std::string pattern = "ab\"\\\n\x01\u00e9\u6771";
+  while (body.size() < (std::size_t{3} << 20) + 7) body += pattern;
+  HttpResponse response{"GET", 200, "OK", "http://127.0.0.1/", {{"a", "b"}}, body};
+  const std::string borrowed = to_compact_json(response);
+  EXPECT_EQ(response.body, body);
+  const std::string consumed = to_compact_json(std::move(response));
+  EXPECT_TRUE(consumed == borrowed);
+  EXPECT_GT(consumed.size(), body.size());
+}
+
 }  // namespace
 }  // namespace tarnwick::records
