@@ -42,6 +42,7 @@ std::string expected_words() {
   if constexpr (std::is_same_v<T, std::string>) return "a string";
   else if constexpr (std::is_same_v<T, bool>) return "a boolean";
   else if constexpr (std::is_same_v<T, std::uint16_t>) return "u16";
+  else if constexpr (std::is_same_v<T, std::uint32_t>) return "u32";
   else if constexpr (is_vector<T>) return "a sequence";
   else if constexpr (is_map<T>) return "a map";
   else return "struct " + std::string(Describe<T>::name);

@@ -29,7 +29,7 @@ Result<std::string> curl_command(const PreparedRequest& request) {
   // --disable (first, or curl ignores it): a ~/.curlrc must not add to the request.
   // --globoff: [ ] { } in a URL are curl's patterns otherwise.
   std::string line = "curl --disable --globoff";
-  if (request.target.scheme() == "https") line += " --http1.1";  // curl would offer HTTP/2
+  if (request.target.scheme_type() == url::Scheme::Https) line += " --http1.1";  // curl would offer HTTP/2
 
   // GET and HEAD never carry a body, every other method always does (an empty one too),
   // and a body makes curl's method POST.

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "common/records/type_error.h"
 #include "ui/runtime/console.h"
 #include "ui/runtime/conversion.h"
 #include "ui/runtime/js_helpers.h"
@@ -22,7 +23,7 @@ void CallbackArgs::wrong_argument(const val& reason) const {
 std::optional<std::string> CallbackArgs::text(unsigned index) const {
   val value = at(index);
   if (value.isString()) return value.as<std::string>();
-  wrong_argument(conversion_error_value(invalid_type_message(value, "a string")));
+  wrong_argument(conversion_error_value(invalid_type_message(value, records::expected_words<std::string>())));
   return std::nullopt;
 }
 
@@ -41,19 +42,19 @@ std::optional<std::uint32_t> CallbackArgs::whole_number(unsigned index) const {
   if (type == "number") {
     digits = whole_number_text(value.as<double>());
     if (digits.empty()) {
-      wrong_argument(conversion_error_value(invalid_type_message(value, "u32")));
+      wrong_argument(conversion_error_value(invalid_type_message(value, records::expected_words<std::uint32_t>())));
       return std::nullopt;
     }
   } else if (type == "bigint") {
     digits = page_string(value);
   } else {
-    wrong_argument(conversion_error_value(invalid_type_message(value, "u32")));
+    wrong_argument(conversion_error_value(invalid_type_message(value, records::expected_words<std::uint32_t>())));
     return std::nullopt;
   }
   std::uint32_t number = 0;
   auto [end, failure] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
   if (failure != std::errc() || end != digits.data() + digits.size()) {
-    wrong_argument(conversion_error_value("invalid value: integer `" + digits + "`, expected u32"));
+    wrong_argument(conversion_error_value("invalid value: integer `" + digits + "`, expected " + records::expected_words<std::uint32_t>()));
     return std::nullopt;
   }
   return number;
