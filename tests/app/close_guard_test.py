@@ -36,9 +36,9 @@ def open_new_request(options, env, label):
     """Starts the app on the project and opens a new request in the editor."""
     driver = Driver(options.driver, options.app, env, os.path.join(options.work, f"driver-{label}.log"))
     driver.wait_for("return document.querySelector('#project-list .request-card');", what="the project card")
-    driver.click(driver.find("#project-list .request-card"))
+    driver.click_on("#project-list .request-card")
     driver.wait_for("return document.querySelector('button[onclick=\"newRequest()\"]');", what="the request list")
-    driver.click(driver.find('button[onclick="newRequest()"]'))
+    driver.click_on('button[onclick="newRequest()"]')
     driver.wait_for("return document.querySelector('#request-name-input');", what="the editor")
     check(f"{label}: the window is up", wait_until(lambda: find_window("Tarnwick") is not None, 15))
     return driver
@@ -81,7 +81,7 @@ def run(options, env, project):
             check(f"{choice}: a second close request keeps the dialog", dialog_shown(driver)
                   and find_window("Tarnwick") is not None)
             button = "saveAndShowRequestPicker" if choice == "save" else "discardAndShowRequestPicker"
-            driver.click(driver.find(f'button[onclick="{button}()"]'))
+            driver.click_on(f'button[onclick="{button}()"]')
             check(f"{choice}: the window closes after the choice", window_gone())
         finally:
             driver.quit()

@@ -40,7 +40,7 @@ def status_line(driver):
 def write_send_save_and_reopen(driver, work, project):
     server = LoopbackServer()
     try:
-        driver.click(driver.find('button[onclick="newRequest()"]'))
+        driver.click_on('button[onclick="newRequest()"]')
         wait_visible(driver, "#request-name-input")
         check("a new request starts blank as GET",
               driver.run("return document.querySelector('#request-title').innerText;") == "None"
@@ -48,18 +48,18 @@ def write_send_save_and_reopen(driver, work, project):
         snapshot(driver, work, "6-new-request")
 
         driver.type_into(driver.find("#request-name-input"), "List items")
-        driver.click(driver.find('#method-input option[value="POST"]'))
+        driver.click_on('#method-input option[value="POST"]')
         driver.type_into(driver.find("#domain-input"), server.origin)
         driver.type_into(driver.find("#endpoint-input"), "/json?page=2")
         driver.type_into(driver.find("#body-input"), '{"limit": 3}')
-        driver.click(driver.find('button[onclick="addHeader()"]'))
+        driver.click_on('button[onclick="addHeader()"]')
         driver.type_into(driver.find("#header-key-input-0"), "X-Trace")
         driver.type_into(driver.find("#header-value-input-0"), "42")
         check("the URL line follows the typed fields",
               driver.run("return document.querySelector('#request-url').innerText;")
               == f"POST {server.origin}/json?page=2")
 
-        driver.click(driver.find('button[onclick="postRequest()"]'))
+        driver.click_on('button[onclick="postRequest()"]')
         driver.wait_for("return !document.querySelector('#request-status').textContent.startsWith('Sending');",
                         what="the answer")
         status = status_line(driver)
@@ -73,7 +73,7 @@ def write_send_save_and_reopen(driver, work, project):
         result = driver.run("return document.querySelector('#request-result').textContent;")
         check("the JSON answer is shown pretty-printed",
               result == json.dumps({"greeting": "hello", "items": [1, 2, 3]}, indent=2), result)
-        driver.click(driver.find('button[onclick="toggleResponseHeaders()"]'))
+        driver.click_on('button[onclick="toggleResponseHeaders()"]')
         headers = driver.run("return document.querySelector('#response-headers').textContent;")
         check("the response headers can be shown", "content-type: application/json" in headers.lower(), headers)
         driver.run("document.querySelector('#request-status').scrollIntoView({block: 'start'});")
@@ -92,17 +92,17 @@ def write_send_save_and_reopen(driver, work, project):
         snapshot(driver, work, "8-saved")
 
         driver.type_into(driver.find("#request-name-input"), " (draft)")
-        driver.click(driver.find('button[onclick="showRequestPicker()"]'))
+        driver.click_on('button[onclick="showRequestPicker()"]')
         check("leaving with unsaved edits asks first", wait_visible(driver, "#unsaved-changes-dialog"))
         snapshot(driver, work, "9-unsaved-changes")
-        driver.click(driver.find('button[onclick="discardAndShowRequestPicker()"]'))
+        driver.click_on('button[onclick="discardAndShowRequestPicker()"]')
         card = driver.wait_for(
             "const c = document.querySelector('#request-list .request-card'); return c && c.innerText;",
             what="the saved request's card")
         check("discarding keeps the saved request as it was", "List items" in card and "draft" not in card, card)
         snapshot(driver, work, "10-saved-requests")
 
-        driver.click(driver.find("#request-list .request-card"))
+        driver.click_on("#request-list .request-card")
         wait_visible(driver, "#request-name-input")
         reopened = [field(driver, s) for s in ("#request-name-input", "#method-input", "#domain-input",
                                                "#endpoint-input", "#body-input", "#header-key-input-0",
@@ -110,7 +110,7 @@ def write_send_save_and_reopen(driver, work, project):
         check("reopening shows every field and header row as saved",
               reopened == ["List items", "POST", server.origin, "/json?page=2", '{"limit": 3}', "X-Trace", "42"],
               reopened)
-        driver.click(driver.find('button[onclick="showRequestPicker()"]'))
+        driver.click_on('button[onclick="showRequestPicker()"]')
         driver.wait_for("return document.querySelector('#request-list');", what="the saved-request list")
     finally:
         server.stop()
@@ -128,16 +128,16 @@ def main():
         driver.wait_for("return document.body.innerText.includes('No projects yet.');", what="the project list")
         snapshot(driver, options.work, "1-projects-empty")
 
-        driver.click(driver.find('button[onclick="showProjectFolderDialog()"]'))
+        driver.click_on('button[onclick="showProjectFolderDialog()"]')
         wait_visible(driver, "#project-folder-dialog")
         driver.type_into(driver.find("#project-folder-input"), "  " + project + "  ")
         snapshot(driver, options.work, "2-folder-dialog")
-        driver.click(driver.find('#project-folder-dialog button[onclick="addProject()"]'))
+        driver.click_on('#project-folder-dialog button[onclick="addProject()"]')
 
         check("a folder whose headers.json is not ignored brings the warning",
               wait_visible(driver, "#gitignore-warning-dialog") and not visible(driver, "#project-folder-dialog"))
         snapshot(driver, options.work, "3-gitignore-warning")
-        driver.click(driver.find('button[onclick="confirmAddProject()"]'))
+        driver.click_on('button[onclick="confirmAddProject()"]')
 
         card = driver.wait_for(
             "const c = document.querySelector('#project-list .request-card'); return c && c.innerText;",
@@ -147,7 +147,7 @@ def main():
         check("the project is stored in the registry", os.path.exists(registry) and project in open(registry).read())
         snapshot(driver, options.work, "4-projects-listed")
 
-        driver.click(driver.find("#project-list .request-card"))
+        driver.click_on("#project-list .request-card")
         heading = driver.wait_for(
             "return document.querySelector('#request-list') && document.querySelector('h1').innerText;",
             what="the saved-request list")
@@ -158,7 +158,7 @@ def main():
 
         write_send_save_and_reopen(driver, options.work, project)
 
-        driver.click(driver.find('button[onclick="showProjectPicker()"]'))
+        driver.click_on('button[onclick="showProjectPicker()"]')
         again = driver.wait_for(
             "const c = document.querySelector('#project-list .request-card'); return c && c.dataset.projectPath;",
             what="the project list again")

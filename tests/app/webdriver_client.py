@@ -130,6 +130,23 @@ class Driver:
     def click(self, element):
         self._session("POST", f"/element/{element}/click", {})
 
+    # Refusals that come before a click is made: the page was still redrawing the element.
+    NOT_CLICKED_YET = ("stale element reference", "element not interactable", "element click intercepted",
+                       "no such element")
+
+    def click_on(self, selector, timeout=15):
+        """Clicks the element `selector` finds, finding it again while the page is still
+        replacing or laying it out (on a loaded machine a list can be redrawn between the
+        find and the click)."""
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                return self.click(self.find(selector))
+            except WebDriverError as failure:
+                if time.monotonic() > deadline or not any(why in str(failure) for why in self.NOT_CLICKED_YET):
+                    raise
+                time.sleep(0.1)
+
     def type_into(self, element, text):
         self._session("POST", f"/element/{element}/value", {"text": text})
 
