@@ -1,6 +1,6 @@
 """Large answers in the real window (run under Xvfb by draw.sh): for 1, 10 and 50 MB of JSON
 and 10 MB of plain text, the time from the host's answer to the status line and first screen
-drawn, beside the page's own JSON.stringify(JSON.parse(body), null, 2) of the same body in
+drawn and to the whole body being in the view, beside the page's own JSON.stringify(JSON.parse(body), null, 2) of the same body in
 the same run; the longest task on the page's thread during and after drawing; and the
 window's memory (PSS of the program and its WebKit processes) before a 10 MB JSON answer,
 after it, and after a small answer replaced it. Medians of the launches."""
@@ -86,7 +86,8 @@ def main():
             runs.append(one_launch(options.app, env, port, folder, options.settle))
             timings, memory = runs[-1]
             print(f"run {run + 1}: " + "; ".join(
-                f"{name} {t['drawn']:.0f} ms (floor {t['floor']:.0f}, longest task {t['longest']:.0f})"
+                f"{name} {t['drawn']:.0f} ms, whole {t['complete']:.0f} ms (floor {t['floor']:.0f}, "
+                f"longest task {t['longest']:.0f}, gaps over 50 ms [after answer, length] {t['gaps']})"
                 for name, t in timings.items()) +
                 f"; PSS {memory[0] / 1024:.0f} -> {memory[1] / 1024:.0f} -> {memory[2] / 1024:.0f} MiB", flush=True)
     finally:
@@ -94,15 +95,17 @@ def main():
         shutil.rmtree(home, ignore_errors=True)
 
     print(f"\nmedian of {options.runs} launches")
-    print(f"{'answer':<14}{'drawn ms':>10}{'floor ms':>10}{'ratio':>8}{'longest task ms':>17}{'chars shown':>13}")
+    print(f"{'answer':<14}{'drawn ms':>10}{'whole ms':>10}{'floor ms':>10}{'ratio':>8}{'longest task ms':>17}"
+          f"{'chars shown':>13}")
     floor_10 = statistics.median(r[0]["10 MB JSON"]["floor"] for r in runs)
     for name, _ in CASES:
         drawn = statistics.median(r[0][name]["drawn"] for r in runs)
+        whole = statistics.median(r[0][name]["complete"] for r in runs)
         floor = statistics.median(r[0][name]["floor"] for r in runs)
         longest = statistics.median(r[0][name]["longest"] for r in runs)
         # Plain text has no JSON floor of its own: the 10 MB JSON one stands beside it.
         scale = floor if floor > 0 else floor_10
-        print(f"{name:<14}{drawn:>10.0f}{floor:>10.0f}{drawn / scale:>8.2f}{longest:>17.0f}"
+        print(f"{name:<14}{drawn:>10.0f}{whole:>10.0f}{floor:>10.0f}{drawn / scale:>8.2f}{longest:>17.0f}"
               f"{runs[0][0][name]['length']:>13}")
     before, after, replaced = (statistics.median(r[1][i] for r in runs) / 1024 for i in range(3))
     print(f"PSS: {before:.0f} MiB before, {after:.0f} MiB after 10 MB JSON (+{after - before:.0f}), "

@@ -90,12 +90,17 @@ std::string send_through_editor(const std::string& arguments) {
 }
 
 // "draw PORT PATH FOLDER": sends GET PATH and answers with a JSON object of
-//   drawn    ms from the host's answer being in the page to the status line and the first
-//            screen drawn (two animation frames after the status changed)
-//   longest  the longest gap of a 0 ms timer chain on the page's thread from the send to
-//            one second after drawing: the longest task, give or take a timer's slack
-//   floor    ms of the page's own JSON.stringify(JSON.parse(body), null, 2), -1 if not JSON
-//   length   characters shown
+//   drawn     ms from the host's answer being in the page to the status line and the first
+//             screen drawn (two animation frames after the status changed and the result
+//             block holds its first text)
+//   complete  ms from the answer to the whole body being in the result block (aria-busy
+//             gone from it)
+//   longest   the longest gap of a 0 ms timer chain on the page's thread from the send to
+//             one second after the body was complete: the longest task, give or take a
+//             timer's slack
+//   gaps      the gaps over 50 ms, as [ms after the answer, length]
+//   floor     ms of the page's own JSON.stringify(JSON.parse(body), null, 2), -1 if not JSON
+//   length    characters shown
 // The bridge reads the host's answer with JSON.parse, or a large one with Response.json():
 // the moment either gives the answer is when it is in the page.
 std::string draw_through_editor(const std::string& arguments) {
@@ -119,21 +124,26 @@ std::string draw_through_editor(const std::string& arguments) {
       "  const json = Response.prototype.json;"
       "  Response.prototype.json = function () { return json.call(this).then((v) => { noteAnswer(v); return v; }); };"
       "}"
-      "let longest = 0, last = performance.now(), beating = true;"
-      "const beat = () => { const now = performance.now(); longest = Math.max(longest, now - last); last = now;"
-      "  if (beating) setTimeout(beat, 0); };"
+      "let longest = 0, last = performance.now(), beating = true; const gaps = [];"
+      "const beat = () => { const now = performance.now(); longest = Math.max(longest, now - last);"
+      "  if (now - last > 50) gaps.push([Math.round(last - (window.answeredAt ?? now)), Math.round(now - last)]);"
+      "  last = now; if (beating) setTimeout(beat, 0); };"
       "window.answeredAt = undefined;"
+      "const result = $('#request-result');"
       "postRequest(); setTimeout(beat, 0);"
-      "await until(() => !$('#request-status').textContent.startsWith('Sending'));"
+      "await until(() => !$('#request-status').textContent.startsWith('Sending') &&"
+      "  (result.firstChild !== null || !result.hasAttribute('aria-busy')));"
       "await new Promise((f) => requestAnimationFrame(() => requestAnimationFrame(f)));"
       "const drawn = performance.now() - window.answeredAt;"
+      "await until(() => !result.hasAttribute('aria-busy'));"
+      "const complete = performance.now() - window.answeredAt;"
       "await new Promise((f) => setTimeout(f, 1000)); beating = false;"
       "if ($('#request-status').textContent !== '200 OK') return 'failed: ' + $('#request-status').textContent;"
       "let floor = -1;"
       "try { const start = performance.now(); JSON.stringify(JSON.parse(window.answerBody), null, 2);"
       "  floor = performance.now() - start; } catch (notJson) {}"
       "window.answerBody = undefined;"
-      "return JSON.stringify({ drawn, longest, floor, length: $('#request-result').textContent.length });");
+      "return JSON.stringify({ drawn, complete, longest, gaps, floor, length: result.textContent.length, });");
 }
 
 gboolean on_command(GIOChannel* input, GIOCondition, gpointer) {

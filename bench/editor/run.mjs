@@ -41,7 +41,7 @@ async function answerToDrawn(browser, server) {
       });
     };
     window.longTasks = [];
-    new PerformanceObserver((list) => window.longTasks.push(...list.getEntries().map((e) => e.duration)))
+    new PerformanceObserver((list) => window.longTasks.push(...list.getEntries().map((e) => [e.startTime, e.duration])))
       .observe({ type: "longtask" });
   });
   const cases = drawSizes.map((megabytes) => ({ name: `${megabytes} MB JSON`, megabytes, json: true }));
@@ -76,11 +76,15 @@ async function answerToDrawn(browser, server) {
         document.querySelector("#request-result").textContent = "";
         window.answeredAt = undefined;
         window.longTasks.length = 0;
+        const result = document.querySelector("#request-result");
         const observer = new MutationObserver(() => {
           if (status.textContent.startsWith("Sending")) return;
+          if (result.firstChild === null && result.hasAttribute("aria-busy")) return;
           observer.disconnect();
-          requestAnimationFrame(() => requestAnimationFrame(() => {
+          requestAnimationFrame(() => requestAnimationFrame(async () => {
             const drawn = performance.now() - window.answeredAt;
+            while (result.hasAttribute("aria-busy")) await new Promise((f) => setTimeout(f, 10));
+            const complete = performance.now() - window.answeredAt;
             setTimeout(() => {
               if (window.answeredAt === undefined) reject(new Error("the host's answer was not seen"));
               let floor = -1;
@@ -89,12 +93,14 @@ async function answerToDrawn(browser, server) {
                 JSON.stringify(JSON.parse(window.benchBody), null, 2);
                 floor = performance.now() - start;
               } catch { /* not JSON */ }
-              resolve({ drawn, floor, longest: Math.max(0, ...window.longTasks),
+              const after = window.longTasks.map(([start, length]) => [Math.round(start - window.answeredAt), Math.round(length)]);
+              resolve({ drawn, complete, floor, longest: Math.max(0, ...window.longTasks.map(([, length]) => length)), after,
                 length: document.querySelector("#request-result").textContent.length });
             }, 1000);
           }));
         });
         observer.observe(status, { childList: true, characterData: true, subtree: true });
+        observer.observe(result, { childList: true });
         window.postRequest();
       })));
     }
@@ -102,7 +108,8 @@ async function answerToDrawn(browser, server) {
     const floor = median("floor");
     console.log(`  ${name.padEnd(12)} drawn ${median("drawn").toFixed(0).padStart(6)}  floor ` +
       `${floor >= 0 ? floor.toFixed(0).padStart(6) : "   n/a"}  ratio ${floor > 0 ? (median("drawn") / floor).toFixed(2) : " n/a"}` +
-      `  longest task ${median("longest").toFixed(0).padStart(5)}  (${results[0].length} chars shown)`);
+      `  longest task ${median("longest").toFixed(0).padStart(5)}  whole ${median("complete").toFixed(0).padStart(6)}` +
+      `  (${results[0].length} chars shown; long tasks [ms after the answer, length] ${JSON.stringify(results[0].after)})`);
   }
   await page.evaluate(() => { window.benchBody = undefined; });
   assertNoPageErrors(view);

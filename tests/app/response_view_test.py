@@ -1,8 +1,8 @@
 """A 10 MB JSON answer in the real window under Xvfb, driven through WebKit's WebDriver: sent
 from an 800 x 600 window with a long form, the status line comes into view, the answer is
-shown whole (pretty, keys in order) while only what is near the viewport is laid out, a key
-typed meanwhile appears at once, Ctrl+F finds a word near the end, and the dark scheme
-applies. Screenshots of the X screen (top, middle, find bar; light and dark) are kept in the
+drawn without holding the page's thread and shown whole (pretty, keys in order) while only
+what is near the viewport is laid out, a key typed meanwhile appears at once, Ctrl+F finds a
+word near the end, and the dark scheme applies. Screenshots of the X screen (top, middle, find bar; light and dark) are kept in the
 work folder."""
 
 import argparse
@@ -13,7 +13,11 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+with open(os.path.join(HERE, "..", "browser", "thread_held.js"), encoding="utf-8") as script:
+    THREAD_HELD = script.read()
+
+sys.path.insert(0, HERE)
 from loopback_server import LoopbackServer  # noqa: E402
 from webdriver_client import Driver, check, failures, fresh_session_folders, snapshot  # noqa: E402
 
@@ -77,9 +81,16 @@ def open_editor_and_send(driver, server, project, header_rows):
     # The browser says which chunks it skips (lays out no further than their estimated size).
     driver.run("window.skipped = new Set(); document.addEventListener('contentvisibilityautostatechange',"
                "(e) => e.skipped ? window.skipped.add(e.target) : window.skipped.delete(e.target), true);")
-    driver.run("document.querySelector('button[onclick=\"postRequest()\"]').click();")
+    driver.run(THREAD_HELD)
+    driver.run("threadHeld.start(); document.querySelector('button[onclick=\"postRequest()\"]').click();")
     driver.wait_for("return document.querySelector('#request-status').textContent === '200 OK';",
                     timeout=120, what="the answer")
+
+
+def wait_until_drawn(driver):
+    """Until the whole body is in the result block (it is busy while chunks come in)."""
+    driver.wait_for("return !document.querySelector('#request-result').hasAttribute('aria-busy');",
+                    timeout=120, what="the whole body")
 
 
 def start_window(options, body, home, env, scheme):
@@ -106,17 +117,22 @@ def light_window(options, body, pretty, home, env):
         # A long form: the status line starts below the fold.
         open_editor_and_send(driver, server, project, header_rows=5)
         check("the status line is in view after Send", driver.run(STATUS_IN_VIEW))
-        timing = driver.run("return document.querySelector('#response-timing').textContent;")
-        check("the time-and-size line names the body's size", timing.endswith(f"\u00b7 {len(body) / 1e6:.1f} MB"),
-              timing)
 
-        # A key typed into the name field right away appears within 100 ms.
+        # A key typed into the name field while the answer is drawn appears within 100 ms.
         driver.run("window.typed = null; const input = document.querySelector('#request-name-input');"
                    "input.addEventListener('input', (event) => requestAnimationFrame(() => {"
                    "  window.typed = performance.now() - event.timeStamp; }), { once: true });")
         driver.type_into(driver.find("#request-name-input"), "k")
         typed = driver.wait_for("return window.typed;", what="the typed key")
         check("a typed key appears within 100 ms while the answer is shown", typed < 100, f"{typed:.0f} ms")
+        wait_until_drawn(driver)
+        # Printing and drawing in one task held the window about 900 ms; generous for a loaded machine.
+        held = driver.run_async("threadHeld.stop().then(arguments[0]);")
+        check("the page's thread is never held 200 ms once the answer is in", 0 <= held < 200,
+              f"{held:.0f} ms: {driver.run('return threadHeld.holds;')}")
+        timing = driver.run("return document.querySelector('#response-timing').textContent;")
+        check("the time-and-size line names the body's size", timing.endswith(f"\u00b7 {len(body) / 1e6:.1f} MB"),
+              timing)
 
         shown = driver.run(
             "const t = document.querySelector('#request-result').textContent;"
@@ -153,6 +169,7 @@ def dark_window(options, body, home, env):
     server, driver, project = start_window(options, body, home, dict(env, GTK_THEME="Adwaita:dark"), "dark")
     try:
         open_editor_and_send(driver, server, project, header_rows=0)
+        wait_until_drawn(driver)
         check("the dark scheme applies to the response",
               driver.run("return matchMedia('(prefers-color-scheme: dark)').matches && "
                          "getComputedStyle(document.querySelector('#request-result')).backgroundColor "

@@ -1,9 +1,12 @@
-// The response view at any size: large answers drawn in chunks with their whole text kept,
-// the browser's find reaching what is not drawn yet, the time-and-size line, and the status
-// line brought into view. Answers are scripted through the devserver, so no network is timed.
+// The response view at any size: large answers printed off the page's thread and drawn in
+// chunks with their whole text kept, an older answer's drawing never outliving a newer
+// state, the browser's find reaching what is not drawn yet, the time-and-size line, and the
+// status line brought into view. Answers are scripted through the devserver, so no network
+// is timed.
 
 import assert from "node:assert/strict";
 import fs from "node:fs";
+import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { addIgnoredProject, launchBrowser, openPage, startDevserver } from "./harness.mjs";
 
@@ -22,9 +25,23 @@ after(async () => {
   fs.rmSync(projectDir, { recursive: true, force: true });
 });
 
+const threadHeldScript = { path: path.join(import.meta.dirname, "thread_held.js") };
+
+// Every worker the page starts, and which of them it has ended.
+const workerWatch = `(() => {
+  const Started = window.Worker;
+  window.workers = { started: 0, ended: 0 };
+  window.Worker = class extends Started {
+    constructor(...args) { super(...args); window.workers.started += 1; }
+    terminate() { window.workers.ended += 1; super.terminate(); }
+  };
+})();`;
+
 // An editor for a new request in the project, its domain filled in.
 async function newRequest(options) {
   const view = await openPage(browser, server, options);
+  await view.context.addInitScript(threadHeldScript);
+  await view.context.addInitScript(workerWatch);
   await view.goto();
   const { page } = view;
   await page.locator(".request-card").first().click();
@@ -36,11 +53,18 @@ async function newRequest(options) {
 
 const answer = (body) => ({ method: "GET", status: 200, statusText: "OK", url: "http://127.0.0.1:9/", headers: [], body });
 
-async function sendAnswering(page, body) {
-  await server.scriptResult("send_request", answer(body));
+// Sends and waits for the answer's status line; unless `whole` is false, also until its
+// body is wholly drawn (the result block is no longer busy).
+async function sendAnswering(page, body, { whole = true, statusText = "OK" } = {}) {
+  await server.scriptResult("send_request", { ...answer(body), statusText });
   await page.getByRole("button", { name: "Send request" }).click();
   await page.waitForFunction(() => !document.querySelector("#request-status").textContent.startsWith("Sending"));
+  if (whole) await waitUntilDrawn(page);
 }
+
+const waitUntilDrawn = (page) =>
+  page.waitForFunction(() => !document.querySelector("#request-result").hasAttribute("aria-busy"), null,
+    { polling: 50, timeout: 120_000 });
 
 // A JSON answer of about `megabytes` whose keys are in order and whose numbers print as
 // they stand, so that the browser's own pretty form is the one expected.
@@ -60,11 +84,20 @@ const resultText = (page) => page.evaluate(() => document.querySelector("#reques
 const chunkCount = (page) => page.evaluate(() => document.querySelectorAll("#request-result > .response-chunk").length);
 
 describe("large answers", () => {
-  test("10 MB of JSON: drawn in chunks, whole as text, typing stays quick", async () => {
+  test("10 MB of JSON: drawn in chunks without holding the page, whole as text, typing stays quick", async () => {
     const view = await newRequest();
     const { page } = view;
     const body = jsonBody(10);
-    await sendAnswering(page, body);
+    await page.evaluate(() => window.threadHeld.start());
+    await sendAnswering(page, body, { whole: false });
+    // Busy while the chunks come in, for assistive technology and for tests.
+    assert.equal(await page.evaluate(() => document.querySelector("#request-result").getAttribute("aria-busy")), "true");
+    await waitUntilDrawn(page);
+    // Printing all at once held the page for most of a second; generous against a loaded machine.
+    const held = await page.evaluate(() => window.threadHeld.stop());
+    assert.ok(held >= 0 && held < 200, `the page was held ${held.toFixed(0)} ms at a time: ` +
+      JSON.stringify(await page.evaluate(() => window.threadHeld.holds)));
+    assert.deepEqual(await page.evaluate(() => window.workers), { started: 1, ended: 1 });
     const expected = JSON.stringify(JSON.parse(body), null, 2);
     assert.equal(await page.evaluate(() => document.querySelector("#request-status").textContent), "200 OK");
     assert.ok(await chunkCount(page) > 100);
@@ -74,9 +107,9 @@ describe("large answers", () => {
     assert.match(await page.locator("#response-timing").textContent(),
       new RegExp(`^(\\d+ ms|\\d+\\.\\d s) \u00b7 ${(Buffer.byteLength(body) / 1e6).toFixed(1)} MB$`));
 
-    // A key typed into the name field right after the answer is shown: the time from the
+    // A key typed into the name field while the answer is being drawn: the time from the
     // key's event to the next frame after it was handled.
-    await sendAnswering(page, body);
+    await sendAnswering(page, body, { whole: false });
     // The listener is in place before the key is pressed: an evaluate still on its way could
     // arrive after the key and wait for an input that has already happened.
     await page.focus("#request-name-input");
@@ -92,6 +125,64 @@ describe("large answers", () => {
     const typed = await page.evaluate(() => window.keyShown);
     assert.equal(typed.value, "x");
     assert.ok(typed.ms < 100, `a key took ${typed.ms.toFixed(0)} ms to appear`);
+    await waitUntilDrawn(page);
+    assert.deepEqual(view.pageErrors, []);
+    await view.context.close();
+  });
+
+  // Nothing of an older answer may appear once a newer state is shown: its worker is ended
+  // and the block does not change afterwards.
+  test("a newer answer, a save, an error or leaving the editor ends an older answer's drawing", async () => {
+    const view = await newRequest();
+    const { page } = view;
+    await page.fill("#request-name-input", "Cancelled");
+    const large = jsonBody(6, "older-answer");
+    const sendLarge = async () => {
+      await sendAnswering(page, large, { whole: false });
+      assert.equal(await page.evaluate(() => document.querySelector("#request-result").getAttribute("aria-busy")), "true");
+    };
+    // Records every later change of the block, and answers them after the older worker has
+    // surely had time to finish: it takes about a second for this body.
+    const changesAfter = () => page.evaluate(() => new Promise((resolve) => {
+      const result = document.querySelector("#request-result");
+      const changes = [];
+      const observer = new MutationObserver((records) => changes.push(...records.map((r) => r.type)));
+      observer.observe(result, { childList: true, characterData: true, subtree: true, attributes: true });
+      setTimeout(() => { observer.disconnect(); resolve(changes); }, 3000);
+    }));
+    const state = () => page.evaluate(() => {
+      const result = document.querySelector("#request-result");
+      return { text: result.textContent, busy: result.hasAttribute("aria-busy"),
+        section: document.querySelector("#request-response").className, workers: window.workers };
+    });
+
+    await sendLarge();
+    await sendAnswering(page, '{"b":1,"a":2}', { statusText: "Newer" });
+    assert.deepEqual(await changesAfter(), []);
+    assert.deepEqual(await state(), { text: '{\n  "a": 2,\n  "b": 1\n}', busy: false, section: "request-response",
+      workers: { started: 1, ended: 1 } });
+
+    await sendLarge();
+    await page.getByRole("button", { name: "Save request" }).click();
+    await page.locator("#request-status", { hasText: "Request saved." }).waitFor();
+    assert.deepEqual(await changesAfter(), []);
+    assert.deepEqual(await state(), { text: "", busy: false, section: "request-response request-response-empty",
+      workers: { started: 2, ended: 2 } });
+
+    // A failed call leaves an answer that was whole as it was, but not the part of one.
+    await sendLarge();
+    await server.scriptError("send_request", "HTTP request failed: refused");
+    await page.getByRole("button", { name: "Send request" }).click();
+    await page.locator("#request-status", { hasText: "refused" }).waitFor();
+    assert.deepEqual(await changesAfter(), []);
+    assert.deepEqual(await state(), { text: "", busy: false, section: "request-response request-response-empty",
+      workers: { started: 3, ended: 3 } });
+
+    await sendLarge();
+    await page.evaluate(() => window.discardAndShowRequestPicker());
+    await page.locator(".request-card").first().waitFor();
+    await page.waitForFunction(() => window.workers.ended === 4, null, { polling: 50, timeout: 60_000 });
+    assert.equal(await page.evaluate(() => document.body.textContent.includes("older-answer")), false);
     assert.deepEqual(view.pageErrors, []);
     await view.context.close();
   });
@@ -105,6 +196,7 @@ describe("large answers", () => {
       "one line, no break": "y".repeat(200_000),
       "blank lines and CRLF": `${line}\r\n\n\n${"z".repeat(40_000)}\n\n`.repeat(6),
       "pairs beyond U+FFFF": "\u{1F600}a".repeat(70_000),
+      "pairs beyond U+FFFF, printed by the worker": "\u{1F600}a\r\n".repeat(300_000),
       "not JSON after JSON": `[${"1,".repeat(60_000)}1] trailing`,
     };
     for (const [name, body] of Object.entries(cases)) {

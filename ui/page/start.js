@@ -7,6 +7,8 @@ const compiled = fetch("@PAGE_WASM@")
 import("@PAGE_GLUE@")
   .then(({ default: createPage }) =>
     createPage({
+      // The response view prints large bodies in this worker, off the page's thread.
+      printerWorker: "@PRINTER_WORKER@",
       instantiateWasm(imports, receive) {
         compiled
           .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))

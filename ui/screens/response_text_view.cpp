@@ -14,9 +14,11 @@ using emscripten::val;
 
 constexpr std::size_t fallback_columns = 80;
 
-// How many characters of the block's font fit a row of the empty block, measured with a
-// short probe (a layout of one line, before the chunks are added).
-std::size_t columns_of(val& result, const val& document) {
+}  // namespace
+
+// Measured with a short probe: a layout of one line, before the chunks are added.
+std::size_t columns_of(val& result) {
+  const val document = val::global("document");
   val probe = document.call<val>("createElement", val("span"));
   probe.set("textContent", val("0000000000"));
   result.call<void>("appendChild", probe);
@@ -30,13 +32,13 @@ std::size_t columns_of(val& result, const val& document) {
   return static_cast<std::size_t>(std::floor(width / character_width));
 }
 
-val chunk_element(const val& document, const val& text, const TextChunk& chunk) {
+val chunk_element(const val& document, const val& text, std::size_t rows) {
   val block = document.call<val>("createElement", val("div"));
   block.set("className", val("response-chunk"));
   // Holds the estimated height until the chunk is first drawn, then the drawn one.
   block["style"].call<void>("setProperty", val("contain-intrinsic-block-size"),
-                            page_text("auto " + std::to_string(chunk.rows) + "lh"));
-  block.set("textContent", text.call<val>("substring", chunk.begin, chunk.end));
+                            page_text("auto " + std::to_string(rows) + "lh"));
+  block.set("textContent", text);
   return block;
 }
 
@@ -47,8 +49,6 @@ val line_break_element(const val& document) {
   return line_break;
 }
 
-}  // namespace
-
 void show_text_in_result(val& result, const ShownBody& shown) {
   const auto units = shown.text["length"].as<std::size_t>();
   if (units <= response_chunk_units || shown.bytes.empty()) {
@@ -57,11 +57,12 @@ void show_text_in_result(val& result, const ShownBody& shown) {
   }
   result.set("textContent", page_text(""));
   const val document = val::global("document");
-  const std::size_t columns = columns_of(result, document);
+  const std::size_t columns = columns_of(result);
   const TextBytes bytes = shown.one_byte_per_character ? TextBytes::OneBytePerCharacter : TextBytes::Utf8;
   val fragment = document.call<val>("createDocumentFragment");
   for (const TextChunk& chunk : plan_text_chunks(shown.bytes, bytes, columns, response_chunk_units)) {
-    fragment.call<void>("appendChild", chunk_element(document, shown.text, chunk));
+    fragment.call<void>("appendChild",
+                        chunk_element(document, shown.text.call<val>("substring", chunk.begin, chunk.end), chunk.rows));
     if (chunk.ends_at_line_break) fragment.call<void>("appendChild", line_break_element(document));
   }
   result.call<void>("appendChild", fragment);

@@ -8,13 +8,20 @@
 
 #include <emscripten/val.h>
 
+#include <cstddef>
+
 #include "ui/screens/response_body.h"
 
 namespace tarnwick::ui {
 
-// Below this many UTF-16 code units a text is one plain text node.
-inline constexpr std::size_t response_chunk_units = 32 * 1024;
-
+// The whole text at once, planned and made into chunks in this task.
 void show_text_in_result(emscripten::val& result, const ShownBody& shown);
+
+// How many characters of the block's font fit a row of the empty block.
+std::size_t columns_of(emscripten::val& result);
+
+// One chunk's block, and the hidden line break that follows a chunk ending at one.
+emscripten::val chunk_element(const emscripten::val& document, const emscripten::val& text, std::size_t rows);
+emscripten::val line_break_element(const emscripten::val& document);
 
 }  // namespace tarnwick::ui

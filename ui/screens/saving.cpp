@@ -11,6 +11,7 @@
 #include "ui/runtime/page_helpers.h"
 #include "ui/runtime/page_records.h"
 #include "ui/screens/editor.h"
+#include "ui/screens/response_drawing.h"
 #include "ui/screens/root.h"
 
 namespace tarnwick::ui {
@@ -81,6 +82,7 @@ bool is_save_key(const val& event) {
 }  // namespace
 
 void clear_response_view() {
+  cancel_response_drawing();
   if (std::optional<val> result = find_single_element("#request-result")) {
     // Keep the area's size while it is empty, so the page does not jump after a save.
     double height = std::floor((*result)["clientHeight"].as<double>());

@@ -11,8 +11,7 @@
 #include "ui/runtime/page_helpers.h"
 #include "ui/runtime/page_records.h"
 #include "ui/screens/editor.h"
-#include "ui/screens/response_body.h"
-#include "ui/screens/response_text_view.h"
+#include "ui/screens/response_drawing.h"
 
 namespace tarnwick::ui {
 namespace {
@@ -109,12 +108,21 @@ void show_response(const HttpResponse& response, const val& body, double call_ms
   }
   reset_headers_toggle();
   set_text_of(headers_box, header_lines(response.headers));
-  ShownBody shown = shown_body(body);
-  set_text_of("#response-timing", duration_text(call_ms) + " \u00b7 " + size_text(shown.body_utf8_size));
+  // A large body's size is known once the worker has it: the previous line goes at once.
+  set_text_of("#response-timing", "");
   if (std::optional<val> result = find_single_element("#request-result")) {
     remove_element_attribute(*result, "style");
-    show_text_in_result(*result, shown);
+    draw_response_body(*result, body, [call_ms](std::size_t body_utf8_size) {
+      set_text_of("#response-timing", duration_text(call_ms) + " \u00b7 " + size_text(body_utf8_size));
+    });
   }
+}
+
+// A failed call leaves the response view as it was, unless a large answer was still being
+// drawn into it: a part of it is no answer to show, so the view is blanked as a save does.
+void show_send_failure(const std::string& text) {
+  if (cancel_response_drawing()) clear_response_view();
+  show_failure_status(text);
 }
 
 void post_request() {
@@ -136,7 +144,7 @@ void post_request() {
       .texts = {.prepare = "Could not prepare request: ", .call = "", .read = "Could not read response: "},
       .prepare = arguments_of(stored_request_value(*form)),
       .read = &read_received_response,
-      .show_failure = &show_failure_status,
+      .show_failure = &show_send_failure,
       .succeed =
           [called_at](ReceivedResponse received) {
             const double call_ms = now_ms() - called_at;

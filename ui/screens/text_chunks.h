@@ -19,6 +19,9 @@ struct TextChunk {
 
 enum class TextBytes { Utf8, OneBytePerCharacter };
 
+// The response view's chunk length: below it a text is one plain text node.
+inline constexpr std::size_t response_chunk_units = 32 * 1024;
+
 // Chunks of at most about `chunk_units` code units, cut after the last line break inside
 // that length, or right there when the line is longer (never inside a character). The
 // chunks and the line breaks between them give back the whole text, in order.

@@ -1,0 +1,50 @@
+// How long the page's thread is held once a host answer is in the page: a chain of 0 ms
+// timers notes each gap between its turns, and the part of a gap after the moment the
+// host's answer was read (Response.json(), which the bridge uses for large answers) is
+// the time the page spent on it without a break. Run as a script in the page (browser and
+// window tests alike); then threadHeld.start() before sending and
+// await threadHeld.stop() once drawing has finished, which answers the longest hold in ms
+// (-1 if no answer came); threadHeld.holds lists the holds over 50 ms as [ms after the
+// answer, length], for a failure's message.
+(() => {
+  if (window.threadHeld) return;
+  let answeredAt = Infinity;
+  let longest = 0;
+  let last = 0;
+  let running = false;
+  const json = Response.prototype.json;
+  Response.prototype.json = function readAnswer() {
+    return json.call(this).then((value) => {
+      if (running && answeredAt === Infinity) answeredAt = performance.now();
+      return value;
+    });
+  };
+  const holds = [];
+  const beat = () => {
+    const now = performance.now();
+    if (now > answeredAt) {
+      const held = now - Math.max(last, answeredAt);
+      longest = Math.max(longest, held);
+      if (held > 50) holds.push([Math.round(now - held - answeredAt), Math.round(held)]);
+    }
+    last = now;
+    if (running) setTimeout(beat, 0);
+  };
+  window.threadHeld = {
+    holds,
+    start() {
+      holds.length = 0;
+      answeredAt = Infinity;
+      longest = 0;
+      last = performance.now();
+      running = true;
+      setTimeout(beat, 0);
+    },
+    // Answers after a last turn of the chain, so a hold still going on is counted.
+    stop: () => new Promise((resolve) => setTimeout(() => {
+      beat();
+      running = false;
+      resolve(answeredAt === Infinity ? -1 : longest);
+    }, 0)),
+  };
+})();

@@ -1,0 +1,142 @@
+#include "ui/screens/response_drawing.h"
+
+#include <emscripten/bind.h>
+
+#include <optional>
+#include <utility>
+
+#include "ui/runtime/console.h"
+#include "ui/runtime/page_helpers.h"
+#include "ui/screens/response_text_view.h"
+
+namespace tarnwick::ui {
+namespace {
+
+using emscripten::val;
+
+// Starts a worker on one body: the body goes over in pieces, one a task (a message channel's
+// turn, which no timer clamping delays), then the columns, which start the printing. The
+// worker reports every message, and a failure to load or run, to the module with the
+// number of the drawing it works for. end() stops the pieces and the worker.
+constexpr const char* start_worker_source = R"JS(
+"use strict";
+return (url, drawing, body, columns, pieceUnits) => {
+  const worker = new Worker(url);
+  let ended = false;
+  worker.onmessage = ({ data }) => deliver(drawing, data);
+  worker.onerror = (event) => {
+    event.preventDefault();
+    deliver(drawing, { failed: String(event.message || "the worker did not start") });
+  };
+  const turns = new MessageChannel();
+  let at = 0;
+  turns.port1.onmessage = () => {
+    if (ended) return;
+    if (at >= body.length) {
+      worker.postMessage({ columns });
+      turns.port1.close();
+      return;
+    }
+    worker.postMessage({ piece: body.substring(at, at + pieceUnits) });
+    at += pieceUnits;
+    turns.port2.postMessage(null);
+  };
+  turns.port2.postMessage(null);
+  return { end() { ended = true; turns.port1.close(); worker.terminate(); } };
+};
+)JS";
+
+val start_worker(const val& url, unsigned drawing, const val& body, std::size_t columns) {
+  static const val start = val::global("Function").new_(val("deliver"), val(start_worker_source))(
+      val::module_property("tarnwick_printer_message"));
+  return start(url, drawing, body, columns, body_piece_units);
+}
+
+struct Drawing {
+  unsigned number = 0;
+  val result = val::undefined();
+  val body = val::undefined();  // kept for drawing at once, should the worker fail
+  val worker = val::undefined();  // what start_worker answers
+  std::function<void(std::size_t)> show_size;
+};
+
+std::optional<Drawing>& current_drawing() {
+  static std::optional<Drawing> drawing;
+  return drawing;
+}
+
+void draw_at_once(val& result, const val& body, const std::function<void(std::size_t)>& show_size) {
+  const ShownBody shown = shown_body(body);
+  show_size(shown.body_utf8_size);
+  show_text_in_result(result, shown);
+}
+
+// Ends the drawing, its worker and its busy mark; the block keeps what it shows.
+Drawing end_drawing() {
+  Drawing drawing = std::move(*current_drawing());
+  current_drawing().reset();
+  drawing.worker.call<void>("end");
+  remove_element_attribute(drawing.result, "aria-busy");
+  return drawing;
+}
+
+void add_chunks(val& result, const val& message) {
+  const val document = val::global("document");
+  const val texts = message["texts"];
+  const val rows = message["rows"];
+  const val breaks = message["breaks"];
+  val fragment = document.call<val>("createDocumentFragment");
+  const auto count = texts["length"].as<unsigned>();
+  for (unsigned at = 0; at < count; ++at) {
+    fragment.call<void>("appendChild", chunk_element(document, texts[at], rows[at].as<std::size_t>()));
+    if (breaks[at].as<bool>()) fragment.call<void>("appendChild", line_break_element(document));
+  }
+  result.call<void>("appendChild", fragment);
+}
+
+}  // namespace
+
+void draw_response_body(val result, const val& body, std::function<void(std::size_t)> show_size) {
+  cancel_response_drawing();
+  const val worker_url = val::module_property("printerWorker");
+  if (body["length"].as<std::size_t>() <= drawn_at_once_units || !worker_url.isString()) {
+    draw_at_once(result, body, show_size);
+    return;
+  }
+  static unsigned drawings = 0;
+  const unsigned number = ++drawings;
+  result.set("textContent", page_text(""));
+  set_element_attribute(result, "aria-busy", "true");
+  val worker = start_worker(worker_url, number, body, columns_of(result));
+  current_drawing() = Drawing{number, std::move(result), body, std::move(worker), std::move(show_size)};
+}
+
+bool cancel_response_drawing() {
+  if (!current_drawing()) return false;
+  end_drawing();
+  return true;
+}
+
+void take_printer_message(unsigned number, val message) {
+  std::optional<Drawing>& drawing = current_drawing();
+  if (!drawing || drawing->number != number) return;
+  if (!drawing->result["isConnected"].as<bool>()) {
+    end_drawing();  // the editor was left
+    return;
+  }
+  if (message.hasOwnProperty("failed")) {
+    console_error({page_text("Could not print the response in a worker: "), message["failed"]});
+    Drawing failed = end_drawing();
+    draw_at_once(failed.result, failed.body, failed.show_size);
+    return;
+  }
+  if (message.hasOwnProperty("size")) drawing->show_size(message["size"].as<std::size_t>());
+  if (message.hasOwnProperty("texts")) add_chunks(drawing->result, message);
+  if (message.hasOwnProperty("done")) end_drawing();
+}
+
+}  // namespace tarnwick::ui
+
+EMSCRIPTEN_BINDINGS(response_drawing) {
+  emscripten::function("tarnwick_printer_message", &tarnwick::ui::take_printer_message);
+}
