@@ -143,8 +143,9 @@ def light_window(options, body, pretty, home, env):
               f"{shown[0]} chars against {len(pretty)}")
         lazy = driver.run_async(
             "const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(["
-            "  document.querySelectorAll('#request-result > .response-chunk').length, window.skipped.size])));")
-        check("only the chunks near the viewport are laid out", lazy[0] > 100 and lazy[1] >= lazy[0] - 10,
+            "  [...document.querySelectorAll('#request-result > .response-section')].length,"
+            "  [...window.skipped].filter((e) => e.classList.contains('response-section')).length])));")
+        check("only the sections of chunks near the viewport are laid out", lazy[0] > 10 and lazy[1] >= lazy[0] - 3,
               lazy)
         show_top(driver, options.work, "1-top-light")
 

@@ -81,7 +81,7 @@ function jsonBody(megabytes, lastName = "last") {
 }
 
 const resultText = (page) => page.evaluate(() => document.querySelector("#request-result").textContent);
-const chunkCount = (page) => page.evaluate(() => document.querySelectorAll("#request-result > .response-chunk").length);
+const chunkCount = (page) => page.evaluate(() => document.querySelectorAll("#request-result .response-chunk").length);
 
 describe("large answers", () => {
   test("10 MB of JSON: drawn in chunks without holding the page, whole as text, typing stays quick", async () => {
@@ -245,7 +245,7 @@ describe("large answers", () => {
     const { page } = view;
     await sendAnswering(page, jsonBody(1, "needle-near-the-end"));
     const found = await page.evaluate(() => {
-      const last = document.querySelector("#request-result > .response-chunk:last-of-type");
+      const last = [...document.querySelectorAll("#request-result .response-chunk")].at(-1);
       const drawnBefore = last.getBoundingClientRect().top < innerHeight;
       return { drawnBefore, found: window.find("needle-near-the-end"), at: getSelection().toString() };
     });

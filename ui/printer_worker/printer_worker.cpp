@@ -1,8 +1,8 @@
 // The printer worker's module: prints one large response body off the page's thread and
-// posts its text back as the chunks the response view draws. Each message carries about
-// half a megabyte of text, so that reading one on the page's thread stays short; the first
-// carries only the first chunk, so the first screen comes first. The page drops the worker
-// when the job is done, and with it the memory the job needed.
+// answers its text as the messages that carry the chunks the response view draws. Each
+// carries about half a megabyte of text, so that reading one on the page's thread stays
+// short; the first carries only the first chunk, so the first screen comes first. The page
+// drops the worker when the job is done, and with it the memory the job needed.
 //
 // Messages, in order: {size} (the body's UTF-8 bytes), then {texts, rows, breaks} for each
 // run of chunks (their texts, estimated rows, whether a hidden line break follows each),
@@ -12,7 +12,7 @@
 #include <emscripten/val.h>
 
 #include <cstddef>
-#include <vector>
+#include <utility>
 
 #include "ui/screens/response_body.h"
 #include "ui/screens/text_chunks.h"
@@ -24,10 +24,10 @@ using emscripten::val;
 
 constexpr std::size_t units_per_message = 512 * 1024;
 
-void post(const val& message) { val::global("postMessage")(message); }
-
 class ChunkMessages {
  public:
+  explicit ChunkMessages(val messages) : messages_(std::move(messages)) {}
+
   void add(val text, std::size_t units, std::size_t rows, bool line_break_after) {
     texts_.call<void>("push", text);
     rows_.call<void>("push", rows);
@@ -44,7 +44,7 @@ class ChunkMessages {
     message.set("texts", texts_);
     message.set("rows", rows_);
     message.set("breaks", breaks_);
-    post(message);
+    messages_.call<void>("push", message);
     texts_ = val::array();
     rows_ = val::array();
     breaks_ = val::array();
@@ -54,6 +54,7 @@ class ChunkMessages {
   }
 
  private:
+  val messages_;
   val texts_ = val::array();
   val rows_ = val::array();
   val breaks_ = val::array();
@@ -63,12 +64,13 @@ class ChunkMessages {
 };
 
 // `body` is a page string; `columns` the characters that fit a row of the result block.
-void print_for_view(const val& body, std::size_t columns) {
+val print_for_view(const val& body, std::size_t columns) {
   const ShownBody shown = shown_body(body);
+  val all = val::array();
   val size = val::object();
   size.set("size", shown.body_utf8_size);
-  post(size);
-  ChunkMessages messages;
+  all.call<void>("push", size);
+  ChunkMessages messages(all);
   const auto units = shown.text["length"].as<std::size_t>();
   if (shown.bytes.empty()) {
     // Too long to be copied into a module: one block, as received.
@@ -83,7 +85,8 @@ void print_for_view(const val& body, std::size_t columns) {
   messages.flush();
   val done = val::object();
   done.set("done", true);
-  post(done);
+  all.call<void>("push", done);
+  return all;
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ using emscripten::val;
 // Starts a worker on one body: the body goes over in pieces, one a task (a message channel's
 // turn, which no timer clamping delays), then the columns, which start the printing. The
 // worker reports every message, and a failure to load or run, to the module with the
-// number of the drawing it works for. end() stops the pieces and the worker.
+// number of the drawing it works for. next() asks for the next message after a turn of the
+// page's timers; end() stops the pieces and the worker.
 constexpr const char* start_worker_source = R"JS(
 "use strict";
 return (url, drawing, body, columns, pieceUnits) => {
@@ -42,7 +43,10 @@ return (url, drawing, body, columns, pieceUnits) => {
     turns.port2.postMessage(null);
   };
   turns.port2.postMessage(null);
-  return { end() { ended = true; turns.port1.close(); worker.terminate(); } };
+  return {
+    next() { setTimeout(() => { if (!ended) worker.postMessage({ next: true }); }, 0); },
+    end() { ended = true; turns.port1.close(); worker.terminate(); },
+  };
 };
 )JS";
 
@@ -56,7 +60,7 @@ struct Drawing {
   unsigned number = 0;
   val result = val::undefined();
   val body = val::undefined();  // kept for drawing at once, should the worker fail
-  val worker = val::undefined();  // what start_worker answers
+  val printing = val::undefined();  // what start_worker answers
   std::function<void(std::size_t)> show_size;
 };
 
@@ -75,23 +79,31 @@ void draw_at_once(val& result, const val& body, const std::function<void(std::si
 Drawing end_drawing() {
   Drawing drawing = std::move(*current_drawing());
   current_drawing().reset();
-  drawing.worker.call<void>("end");
+  drawing.printing.call<void>("end");
   remove_element_attribute(drawing.result, "aria-busy");
   return drawing;
 }
 
+// One message's chunks go into a section of their own, itself skipped while far from the
+// viewport: the browser then tracks a few dozen sections rather than thousands of chunks,
+// which made every step of a 50 MB answer slower than the one before.
 void add_chunks(val& result, const val& message) {
   const val document = val::global("document");
   const val texts = message["texts"];
   const val rows = message["rows"];
   const val breaks = message["breaks"];
-  val fragment = document.call<val>("createDocumentFragment");
+  std::size_t section_rows = 0;
+  val section = document.call<val>("createElement", val("div"));
+  section.set("className", val("response-section"));
   const auto count = texts["length"].as<unsigned>();
   for (unsigned at = 0; at < count; ++at) {
-    fragment.call<void>("appendChild", chunk_element(document, texts[at], rows[at].as<std::size_t>()));
-    if (breaks[at].as<bool>()) fragment.call<void>("appendChild", line_break_element(document));
+    const auto chunk_rows = rows[at].as<std::size_t>();
+    section_rows += chunk_rows;
+    section.call<void>("appendChild", chunk_element(document, texts[at], chunk_rows));
+    if (breaks[at].as<bool>()) section.call<void>("appendChild", line_break_element(document));
   }
-  result.call<void>("appendChild", fragment);
+  set_estimated_rows(section, section_rows);
+  result.call<void>("appendChild", section);
 }
 
 }  // namespace
@@ -107,8 +119,8 @@ void draw_response_body(val result, const val& body, std::function<void(std::siz
   const unsigned number = ++drawings;
   result.set("textContent", page_text(""));
   set_element_attribute(result, "aria-busy", "true");
-  val worker = start_worker(worker_url, number, body, columns_of(result));
-  current_drawing() = Drawing{number, std::move(result), body, std::move(worker), std::move(show_size)};
+  val printing = start_worker(worker_url, number, body, columns_of(result));
+  current_drawing() = Drawing{number, std::move(result), body, std::move(printing), std::move(show_size)};
 }
 
 bool cancel_response_drawing() {
@@ -131,7 +143,10 @@ void take_printer_message(unsigned number, val message) {
     return;
   }
   if (message.hasOwnProperty("size")) drawing->show_size(message["size"].as<std::size_t>());
-  if (message.hasOwnProperty("texts")) add_chunks(drawing->result, message);
+  if (message.hasOwnProperty("texts")) {
+    add_chunks(drawing->result, message);
+    drawing->printing.call<void>("next");
+  }
   if (message.hasOwnProperty("done")) end_drawing();
 }
 

@@ -32,12 +32,16 @@ std::size_t columns_of(val& result) {
   return static_cast<std::size_t>(std::floor(width / character_width));
 }
 
+void set_estimated_rows(val& block, std::size_t rows) {
+  // Holds the estimated height until the block is first drawn, then the drawn one.
+  block["style"].call<void>("setProperty", val("contain-intrinsic-block-size"),
+                            page_text("auto " + std::to_string(rows) + "lh"));
+}
+
 val chunk_element(const val& document, const val& text, std::size_t rows) {
   val block = document.call<val>("createElement", val("div"));
   block.set("className", val("response-chunk"));
-  // Holds the estimated height until the chunk is first drawn, then the drawn one.
-  block["style"].call<void>("setProperty", val("contain-intrinsic-block-size"),
-                            page_text("auto " + std::to_string(rows) + "lh"));
+  set_estimated_rows(block, rows);
   block.set("textContent", text);
   return block;
 }

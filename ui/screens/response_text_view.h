@@ -20,6 +20,9 @@ void show_text_in_result(emscripten::val& result, const ShownBody& shown);
 // How many characters of the block's font fit a row of the empty block.
 std::size_t columns_of(emscripten::val& result);
 
+// A block skipped while far from the viewport keeps this estimated height until drawn.
+void set_estimated_rows(emscripten::val& block, std::size_t rows);
+
 // One chunk's block, and the hidden line break that follows a chunk ending at one.
 emscripten::val chunk_element(const emscripten::val& document, const emscripten::val& text, std::size_t rows);
 emscripten::val line_break_element(const emscripten::val& document);
