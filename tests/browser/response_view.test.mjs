@@ -155,6 +155,8 @@ describe("large answers", () => {
       return { text: result.textContent, busy: result.hasAttribute("aria-busy"),
         section: document.querySelector("#request-response").className, workers: window.workers };
     });
+    const blankedAfterWorkers = (count) => ({ text: "", busy: false,
+      section: "request-response request-response-empty", workers: { started: count, ended: count } });
 
     await sendLarge();
     await sendAnswering(page, '{"b":1,"a":2}', { statusText: "Newer" });
@@ -166,8 +168,7 @@ describe("large answers", () => {
     await page.getByRole("button", { name: "Save request" }).click();
     await page.locator("#request-status", { hasText: "Request saved." }).waitFor();
     assert.deepEqual(await changesAfter(), []);
-    assert.deepEqual(await state(), { text: "", busy: false, section: "request-response request-response-empty",
-      workers: { started: 2, ended: 2 } });
+    assert.deepEqual(await state(), blankedAfterWorkers(2));
 
     // A failed call leaves an answer that was whole as it was, but not the part of one.
     await sendLarge();
@@ -175,8 +176,7 @@ describe("large answers", () => {
     await page.getByRole("button", { name: "Send request" }).click();
     await page.locator("#request-status", { hasText: "refused" }).waitFor();
     assert.deepEqual(await changesAfter(), []);
-    assert.deepEqual(await state(), { text: "", busy: false, section: "request-response request-response-empty",
-      workers: { started: 3, ended: 3 } });
+    assert.deepEqual(await state(), blankedAfterWorkers(3));
 
     await sendLarge();
     await page.evaluate(() => window.discardAndShowRequestPicker());

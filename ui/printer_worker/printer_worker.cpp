@@ -1,7 +1,7 @@
 // The printer worker's module: prints one large response body off the page's thread and
 // answers its text as the messages that carry the chunks the response view draws. Each
-// carries about half a megabyte of text, so that reading one on the page's thread stays
-// short; the first carries only the first chunk, so the first screen comes first. The page
+// carries a few chunks, so that reading one on the page's thread stays short; the first
+// carries only the first chunk, so the first screen comes first. The page
 // drops the worker when the job is done, and with it the memory the job needed.
 //
 // Messages, in order: {size} (the body's UTF-8 bytes), then {texts, rows, breaks} for each
@@ -22,20 +22,22 @@ namespace {
 
 using emscripten::val;
 
-constexpr std::size_t units_per_message = 512 * 1024;
+// A message's chunks become one section of the view, laid out whole when it comes near
+// the viewport. Two halve the blocks the page tracks while keeping what a scroll lays out
+// near what one chunk took (sections of three to five chunks took about twice as long).
+constexpr std::size_t chunks_per_message = 2;
 
 class ChunkMessages {
  public:
   explicit ChunkMessages(val messages) : messages_(std::move(messages)) {}
 
-  void add(val text, std::size_t units, std::size_t rows, bool line_break_after) {
+  void add(val text, std::size_t rows, bool line_break_after) {
     texts_.call<void>("push", text);
     rows_.call<void>("push", rows);
     breaks_.call<void>("push", line_break_after);
-    units_ += units;
     ++count_;
     // The first chunk alone: it holds the first screen.
-    if (units_ >= units_per_message || sent_ == 0) flush();
+    if (count_ == chunks_per_message || sent_ == 0) flush();
   }
 
   void flush() {
@@ -48,7 +50,6 @@ class ChunkMessages {
     texts_ = val::array();
     rows_ = val::array();
     breaks_ = val::array();
-    units_ = 0;
     count_ = 0;
     ++sent_;
   }
@@ -58,7 +59,6 @@ class ChunkMessages {
   val texts_ = val::array();
   val rows_ = val::array();
   val breaks_ = val::array();
-  std::size_t units_ = 0;
   std::size_t count_ = 0;
   std::size_t sent_ = 0;
 };
@@ -71,15 +71,13 @@ val print_for_view(const val& body, std::size_t columns) {
   size.set("size", shown.body_utf8_size);
   all.call<void>("push", size);
   ChunkMessages messages(all);
-  const auto units = shown.text["length"].as<std::size_t>();
   if (shown.bytes.empty()) {
     // Too long to be copied into a module: one block, as received.
-    messages.add(shown.text, units, 1, false);
+    messages.add(shown.text, 1, false);
   } else {
     const TextBytes bytes = shown.one_byte_per_character ? TextBytes::OneBytePerCharacter : TextBytes::Utf8;
     for (const TextChunk& chunk : plan_text_chunks(shown.bytes, bytes, columns, response_chunk_units)) {
-      messages.add(shown.text.call<val>("substring", chunk.begin, chunk.end), chunk.end - chunk.begin, chunk.rows,
-                   chunk.ends_at_line_break);
+      messages.add(shown.text.call<val>("substring", chunk.begin, chunk.end), chunk.rows, chunk.ends_at_line_break);
     }
   }
   messages.flush();

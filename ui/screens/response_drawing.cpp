@@ -84,9 +84,10 @@ Drawing end_drawing() {
   return drawing;
 }
 
-// One message's chunks go into a section of their own, itself skipped while far from the
-// viewport: the browser then tracks a few dozen sections rather than thousands of chunks,
-// which made every step of a 50 MB answer slower than the one before.
+// One message's chunks go into a section of their own, skipped while far from the viewport
+// and laid out whole near it: the browser then tracks half as many blocks, where
+// thousands of chunks made every step of a 50 MB answer slower than the one before.
+// (Chunks skipped inside a section would be fewer still, but WebKit collapses them.)
 void add_chunks(val& result, const val& message) {
   const val document = val::global("document");
   const val texts = message["texts"];
