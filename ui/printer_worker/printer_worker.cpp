@@ -22,10 +22,9 @@ namespace {
 
 using emscripten::val;
 
-// A message's chunks become one section of the view, laid out whole when it comes near
-// the viewport. Two halve the blocks the page tracks while keeping what a scroll lays out
-// near what one chunk took (sections of three to five chunks took about twice as long).
-constexpr std::size_t chunks_per_message = 2;
+// Each message is one step of the page's drawing: a few milliseconds of work, and few
+// enough steps that a 50 MB answer is whole in seconds (with two chunks a step it took 30).
+constexpr std::size_t chunks_per_message = 8;
 
 class ChunkMessages {
  public:

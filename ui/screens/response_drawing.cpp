@@ -84,27 +84,34 @@ Drawing end_drawing() {
   return drawing;
 }
 
-// One message's chunks go into a section of their own, skipped while far from the viewport
-// and laid out whole near it: the browser then tracks half as many blocks, where
-// thousands of chunks made every step of a 50 MB answer slower than the one before.
-// (Chunks skipped inside a section would be fewer still, but WebKit collapses them.)
+// Chunks go into sections of two, each skipped while far from the viewport and laid out
+// whole near it: the browser then tracks half as many blocks (thousands of chunks made
+// every step of a 50 MB answer slower than the one before), while a scroll lays out about
+// as much as before (sections of three to five chunks took twice as long). Chunks skipped
+// inside a skipped section would be fewer still, but WebKit collapses them.
+constexpr unsigned chunks_per_section = 2;
+
 void add_chunks(val& result, const val& message) {
   const val document = val::global("document");
   const val texts = message["texts"];
   const val rows = message["rows"];
   const val breaks = message["breaks"];
-  std::size_t section_rows = 0;
-  val section = document.call<val>("createElement", val("div"));
-  section.set("className", val("response-section"));
+  val fragment = document.call<val>("createDocumentFragment");
   const auto count = texts["length"].as<unsigned>();
-  for (unsigned at = 0; at < count; ++at) {
-    const auto chunk_rows = rows[at].as<std::size_t>();
-    section_rows += chunk_rows;
-    section.call<void>("appendChild", chunk_element(document, texts[at], chunk_rows));
-    if (breaks[at].as<bool>()) section.call<void>("appendChild", line_break_element(document));
+  for (unsigned first = 0; first < count; first += chunks_per_section) {
+    val section = document.call<val>("createElement", val("div"));
+    section.set("className", val("response-section"));
+    std::size_t section_rows = 0;
+    for (unsigned at = first; at < count && at < first + chunks_per_section; ++at) {
+      const auto chunk_rows = rows[at].as<std::size_t>();
+      section_rows += chunk_rows;
+      section.call<void>("appendChild", chunk_element(document, texts[at], chunk_rows));
+      if (breaks[at].as<bool>()) section.call<void>("appendChild", line_break_element(document));
+    }
+    set_estimated_rows(section, section_rows);
+    fragment.call<void>("appendChild", section);
   }
-  set_estimated_rows(section, section_rows);
-  result.call<void>("appendChild", section);
+  result.call<void>("appendChild", fragment);
 }
 
 }  // namespace
