@@ -27,7 +27,8 @@ after(async () => {
 
 const threadHeldScript = { path: path.join(import.meta.dirname, "thread_held.js") };
 
-// Every worker the page starts, and which of them it has ended.
+// Every worker the page starts, and which of them it has ended (one more is started to
+// wait for the next large answer whenever one has ended).
 const workerWatch = `(() => {
   const Started = window.Worker;
   window.workers = { started: 0, ended: 0 };
@@ -97,7 +98,7 @@ describe("large answers", () => {
     const held = await page.evaluate(() => window.threadHeld.stop());
     assert.ok(held >= 0 && held < 200, `the page was held ${held.toFixed(0)} ms at a time: ` +
       JSON.stringify(await page.evaluate(() => window.threadHeld.holds)));
-    assert.deepEqual(await page.evaluate(() => window.workers), { started: 1, ended: 1 });
+    assert.deepEqual(await page.evaluate(() => window.workers), { started: 2, ended: 1 });
     const expected = JSON.stringify(JSON.parse(body), null, 2);
     assert.equal(await page.evaluate(() => document.querySelector("#request-status").textContent), "200 OK");
     assert.ok(await chunkCount(page) > 100);
@@ -156,13 +157,13 @@ describe("large answers", () => {
         section: document.querySelector("#request-response").className, workers: window.workers };
     });
     const blankedAfterWorkers = (count) => ({ text: "", busy: false,
-      section: "request-response request-response-empty", workers: { started: count, ended: count } });
+      section: "request-response request-response-empty", workers: { started: count + 1, ended: count } });
 
     await sendLarge();
     await sendAnswering(page, '{"b":1,"a":2}', { statusText: "Newer" });
     assert.deepEqual(await changesAfter(), []);
     assert.deepEqual(await state(), { text: '{\n  "a": 2,\n  "b": 1\n}', busy: false, section: "request-response",
-      workers: { started: 1, ended: 1 } });
+      workers: { started: 2, ended: 1 } });
 
     await sendLarge();
     await page.getByRole("button", { name: "Save request" }).click();

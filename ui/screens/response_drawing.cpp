@@ -18,11 +18,21 @@ using emscripten::val;
 // turn, which no timer clamping delays), then the columns, which start the printing. The
 // worker reports every message, and a failure to load or run, to the module with the
 // number of the drawing it works for. next() asks for the next message after a turn of the
-// page's timers; end() stops the pieces and the worker.
+// page's timers; end() stops the pieces and the worker. A worker that has done its job is
+// ended, its memory with it; a fresh one is started then and waits, loaded, for the next
+// large answer (starting one took longer than printing a megabyte). One that fails while it
+// waits is dropped.
 constexpr const char* start_worker_source = R"JS(
 "use strict";
-return (url, drawing, body, columns, pieceUnits) => {
+let spare = null;
+const startSpare = (url) => {
   const worker = new Worker(url);
+  worker.onerror = (event) => { event.preventDefault(); if (spare === worker) spare = null; };
+  spare = worker;
+};
+return (url, drawing, body, columns, pieceUnits) => {
+  const worker = spare ?? new Worker(url);
+  spare = null;
   let ended = false;
   worker.onmessage = ({ data }) => deliver(drawing, data);
   worker.onerror = (event) => {
@@ -45,7 +55,12 @@ return (url, drawing, body, columns, pieceUnits) => {
   turns.port2.postMessage(null);
   return {
     next() { setTimeout(() => { if (!ended) worker.postMessage({ next: true }); }, 0); },
-    end() { ended = true; turns.port1.close(); worker.terminate(); },
+    end() {
+      ended = true;
+      turns.port1.close();
+      worker.terminate();
+      if (spare === null) startSpare(url);
+    },
   };
 };
 )JS";
