@@ -19,10 +19,13 @@ const drawSizes = (drawText ?? "1,10,50").split(",").filter((text) => text !== "
 const moduleSource = fs.readFileSync(modulePath, "utf8");
 
 // The page step: from the host's answer being in the page to the status line and the first
-// screen drawn (two animation frames after the status changed), for JSON bodies of each
-// size in DRAW_MB and 10 MiB of plain text; beside it, the page's own
+// screen drawn (two animation frames after the status changed and the result block holds
+// its first text), and to the whole body being in the block (aria-busy gone), for JSON
+// bodies of each size in DRAW_MB and 10 MiB of plain text; beside it, the page's own
 // JSON.stringify(JSON.parse(body), null, 2) of the same body (the browser's native floor),
-// and the longest task on the page's thread from the send to a second after drawing.
+// and the longest task on the page's thread from the send to a second after drawing, with
+// the long tasks of the first round as [ms after the answer, length] (those before the
+// answer are the devserver's own reading of it).
 async function answerToDrawn(browser, server) {
   const view = await openPage(browser, server);
   await view.goto();
