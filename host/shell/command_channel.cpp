@@ -131,7 +131,7 @@ std::string reply_envelope(const Answer& answer) {
 CommandChannel::CommandChannel(Dispatcher& dispatcher)
     : dispatcher_(dispatcher), content_manager_(adopt(webkit_user_content_manager_new())) {
   std::unique_ptr<WebKitUserScript, decltype(&webkit_user_script_unref)> script(
-      webkit_user_script_new(page_bridge_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      webkit_user_script_new(page_bridge_source().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr),
       &webkit_user_script_unref);
   webkit_user_content_manager_add_script(content_manager_.get(), script.get());

@@ -4,26 +4,58 @@
 // text. Injected before any page script runs; it keeps its own reference to the message
 // handler so page code cannot reroute it.
 
+#include <string>
+#include <string_view>
+
 namespace tarnwick::shell {
 
 // Name of the script-message handler the bridge posts to.
 inline constexpr const char* command_message_handler = "tarnwick";
 
+// Where the app's origin serves the answer reader below.
+inline constexpr std::string_view answer_reader_path = "/__bridge/answer-reader.js";
+
+// A worker that fetches one large result and reads its JSON text off the page's thread:
+// reading ten megabytes of JSON held the window for a quarter of a second, handing the
+// read value over takes a few milliseconds. It answers {ok: value} or {error: text}.
+inline constexpr const char* answer_reader_script = R"js('use strict';
+onmessage = async ({ data: path }) => {
+  try {
+    const response = await fetch(path, { cache: 'no-store' });
+    if (!response.ok) {
+      postMessage({ error: `The command's answer could not be read (HTTP ${response.status}).` });
+      return;
+    }
+    postMessage({ ok: await response.json() });
+  } catch (failure) {
+    postMessage({ error: `The command's answer could not be read (${failure}).` });
+  }
+};
+)js";
+
 // Each call posts {command, args} with args as JSON text; the host replies with the JSON
 // text {"ok": result} or {"error": "text"}, or, for a large result, {"fetch": path}: the
 // result's JSON text is then fetched once from that path of the app's own origin
-// (answer_store.h says why).
+// (answer_store.h says why), by a reader of its own that ends with the call.
 inline constexpr const char* page_bridge_script = R"js((() => {
   'use strict';
   const channel = window.webkit.messageHandlers.tarnwick;
   const post = channel.postMessage.bind(channel);
-  const fetchOwn = window.fetch.bind(window);
+  const OwnWorker = window.Worker;
   const has = (object, key) => Object.prototype.hasOwnProperty.call(object, key);
-  const fetchResult = async (path) => {
-    const response = await fetchOwn(path, { cache: 'no-store' });
-    if (!response.ok) throw `The command's answer could not be read (HTTP ${response.status}).`;
-    return response.json();
-  };
+  const fetchResult = (path) => new Promise((resolve, reject) => {
+    const reader = new OwnWorker('@ANSWER_READER@');
+    const settle = (outcome, value) => {
+      reader.terminate();
+      outcome(value);
+    };
+    reader.onmessage = ({ data }) => (has(data, 'ok') ? settle(resolve, data.ok) : settle(reject, data.error));
+    reader.onerror = (event) => {
+      event.preventDefault();
+      settle(reject, `The command's answer could not be read (${event.message || 'its reader did not start'}).`);
+    };
+    reader.postMessage(path);
+  });
   const invoke = async (command, args, options) => {
     const text = JSON.stringify(args === undefined ? {} : args);
     const answer = JSON.parse(await post({ command: String(command), args: text === undefined ? '{}' : text }));
@@ -39,5 +71,13 @@ inline constexpr const char* page_bridge_script = R"js((() => {
   });
 })();
 )js";
+
+// The bridge as injected, with the reader's path filled in.
+inline std::string page_bridge_source() {
+  constexpr std::string_view hole = "@ANSWER_READER@";
+  std::string script = page_bridge_script;
+  script.replace(script.find(hole), hole.size(), answer_reader_path);
+  return script;
+}
 
 }  // namespace tarnwick::shell

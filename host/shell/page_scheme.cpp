@@ -6,6 +6,7 @@
 #include "host/shell/app_origin.h"
 #include "host/shell/gobject_ptr.h"
 #include "host/shell/mime_type.h"
+#include "host/shell/page_bridge.h"
 
 namespace tarnwick::shell {
 namespace {
@@ -39,6 +40,11 @@ void answer(WebKitURISchemeRequest* request, gpointer user_data) {
   const char* path = webkit_uri_scheme_request_get_path(request);
   const char* uri = webkit_uri_scheme_request_get_uri(request);
   const bool ours = path != nullptr && uri != nullptr && is_app_uri(uri);
+  if (ours && answer_reader_path == path) {
+    finish_static(request, 200, "OK", "text/javascript", std::span(reinterpret_cast<const unsigned char*>(answer_reader_script),
+                                                                   std::char_traits<char>::length(answer_reader_script)));
+    return;
+  }
   if (ours && std::string_view(path).starts_with(kept_answer_path)) {
     if (std::optional<KeptAnswer> kept = take_answer(path)) {
       finish(request, 200, "OK", "application/json", kept->stream.get(), kept->size);

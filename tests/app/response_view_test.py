@@ -82,7 +82,7 @@ def open_editor_and_send(driver, server, project, header_rows):
     driver.run("window.skipped = new Set(); document.addEventListener('contentvisibilityautostatechange',"
                "(e) => e.skipped ? window.skipped.add(e.target) : window.skipped.delete(e.target), true);")
     driver.run(THREAD_HELD)
-    driver.run("threadHeld.start(); document.querySelector('button[onclick=\"postRequest()\"]').click();")
+    driver.run("threadHeld.start({ fromStart: true }); document.querySelector('button[onclick=\"postRequest()\"]').click();")
     driver.wait_for("return document.querySelector('#request-status').textContent === '200 OK';",
                     timeout=120, what="the answer")
 
@@ -126,9 +126,12 @@ def light_window(options, body, pretty, home, env):
         typed = driver.wait_for("return window.typed;", what="the typed key")
         check("a typed key appears within 100 ms while the answer is shown", typed < 100, f"{typed:.0f} ms")
         wait_until_drawn(driver)
-        # Printing and drawing in one task held the window about 900 ms; generous for a loaded machine.
+        # Counted from Send, the bridge's reading of the answer included. Printing and drawing
+        # in one task held the window about 900 ms, reading the answer on the page's thread
+        # 170-240 ms more; now the longest hold is 70-135 ms on a quiet machine. Generous for
+        # a loaded one.
         held = driver.run_async("threadHeld.stop().then(arguments[0]);")
-        check("the page's thread is never held 200 ms once the answer is in", 0 <= held < 200,
+        check("the page's thread is never held 300 ms from Send to the whole text", 0 <= held < 300,
               f"{held:.0f} ms: {driver.run('return threadHeld.holds;')}")
         timing = driver.run("return document.querySelector('#response-timing').textContent;")
         check("the time-and-size line names the body's size", timing.endswith(f"\u00b7 {len(body) / 1e6:.1f} MB"),

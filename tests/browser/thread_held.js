@@ -1,11 +1,13 @@
 // How long the page's thread is held once a host answer is in the page: a chain of 0 ms
 // timers notes each gap between its turns, and the part of a gap after the moment the
-// host's answer was read (Response.json(), which the bridge uses for large answers) is
-// the time the page spent on it without a break. Run as a script in the page (browser and
-// window tests alike); then threadHeld.start() before sending and
+// host's answer was read (Response.json(), which the devserver's bridge uses for large
+// answers) is the time the page spent on it without a break. Run as a script in the page
+// (browser and window tests alike); then threadHeld.start() before sending and
 // await threadHeld.stop() once drawing has finished, which answers the longest hold in ms
 // (-1 if no answer came); threadHeld.holds lists the holds over 50 ms as [ms after the
-// answer, length], for a failure's message.
+// answer, length], for a failure's message. The window's bridge reads large answers in a
+// worker of its own, out of sight: threadHeld.start({ fromStart: true }) counts every hold
+// from the start instead, the bridge's part included.
 (() => {
   if (window.threadHeld) return;
   let answeredAt = Infinity;
@@ -32,9 +34,9 @@
   };
   window.threadHeld = {
     holds,
-    start() {
+    start({ fromStart = false } = {}) {
       holds.length = 0;
-      answeredAt = Infinity;
+      answeredAt = fromStart ? performance.now() : Infinity;
       longest = 0;
       last = performance.now();
       running = true;
