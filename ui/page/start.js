@@ -9,6 +9,7 @@ import("@PAGE_GLUE@")
     createPage({
       // The response view prints large bodies in this worker, off the page's thread.
       printerWorker: "@PRINTER_WORKER@",
+      printerModule: "@PRINTER_WASM@",
       instantiateWasm(imports, receive) {
         compiled
           .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))

@@ -21,17 +21,29 @@ using emscripten::val;
 // page's timers; end() stops the pieces and the worker. A worker that has done its job is
 // ended, its memory with it; a fresh one is started then and waits, loaded, for the next
 // large answer (starting one took longer than printing a megabyte). One that fails while it
-// waits is dropped.
+// waits is dropped. Every worker is handed the printer's module compiled once here (null
+// when that failed: the worker then compiles its own), so that each runs code the engine
+// has already made fast.
 constexpr const char* start_worker_source = R"JS(
 "use strict";
 let spare = null;
-const startSpare = (url) => {
+let compiled = null;
+const startWorker = (url, moduleUrl) => {
+  compiled ??= fetch(moduleUrl)
+    .then((response) => response.arrayBuffer())
+    .then((bytes) => WebAssembly.compile(bytes))
+    .catch(() => null);
   const worker = new Worker(url);
+  compiled.then((module) => worker.postMessage({ module }));
+  return worker;
+};
+const startSpare = (url, moduleUrl) => {
+  const worker = startWorker(url, moduleUrl);
   worker.onerror = (event) => { event.preventDefault(); if (spare === worker) spare = null; };
   spare = worker;
 };
-return (url, drawing, body, columns, pieceUnits) => {
-  const worker = spare ?? new Worker(url);
+return (url, moduleUrl, drawing, body, columns, pieceUnits) => {
+  const worker = spare ?? startWorker(url, moduleUrl);
   spare = null;
   let ended = false;
   worker.onmessage = ({ data }) => deliver(drawing, data);
@@ -59,7 +71,7 @@ return (url, drawing, body, columns, pieceUnits) => {
       ended = true;
       turns.port1.close();
       worker.terminate();
-      if (spare === null) startSpare(url);
+      if (spare === null) startSpare(url, moduleUrl);
     },
   };
 };
@@ -68,7 +80,7 @@ return (url, drawing, body, columns, pieceUnits) => {
 val start_worker(const val& url, unsigned drawing, const val& body, std::size_t columns) {
   static const val start = val::global("Function").new_(val("deliver"), val(start_worker_source))(
       val::module_property("tarnwick_printer_message"));
-  return start(url, drawing, body, columns, body_piece_units);
+  return start(url, val::module_property("printerModule"), drawing, body, columns, body_piece_units);
 }
 
 struct Drawing {
