@@ -1,39 +1,41 @@
 #pragma once
-// Large answers reach the page by a second road. Handed back through the script-message
-// reply, an answer's text would be copied three more times in this process (a JavaScript
-// string, its serialised form, the message to the web process): a 100 MiB body of control
-// bytes is 600 MiB of JSON text, so gigabytes. Instead the channel keeps the text here and
-// replies with where to fetch it; the page's fetch over the app scheme streams it to the
-// web process straight from this one buffer, whose pages go back as they are served.
-
-#include <gio/gio.h>
+// Large answers reach the page in pieces. The script-message reply that carries an answer
+// is made into a page string on the page's own thread, about 6 ms a megabyte: a 50 MB
+// answer held the window for 0.7 s. Fetching it from the app scheme instead kept the page's
+// thread free but was slow (WebKit reads a served stream 8 KiB at a time, one message to
+// the web process each: 30 MB a second). So the channel keeps a large answer's text here
+// and replies with where it is kept and how many pieces it has; the page asks for the
+// pieces one after the other, each a reply of its own, and hands them to a worker that
+// reads the whole. Each piece's pages go back to the system once it is handed over, so
+// the text is held about once however large it is.
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "host/shell/gobject_ptr.h"
-
 namespace tarnwick::shell {
 
-// Answers at least this long take the fetch road; smaller ones stay in the reply.
-inline constexpr std::size_t fetched_answer_bytes = std::size_t{1} << 20;
+// Answers at least this long are kept and handed over in pieces; shorter ones come whole
+// in the reply, where reading them on the page's thread takes a few milliseconds.
+inline constexpr std::size_t kept_answer_bytes = std::size_t{1} << 20;
 
-// The path under the app's origin where kept answers are served.
-inline constexpr std::string_view kept_answer_path = "/__answers/";
-
-// Keeps `text` for one fetch and returns the path to fetch it from. An answer nobody
-// fetches is dropped after a while. Main thread only.
-std::string keep_answer(std::string text);
+// A piece is at most this long, and never ends inside a UTF-8 sequence: two megabytes
+// are made into a page string in about 12 ms.
+inline constexpr std::size_t answer_piece_bytes = std::size_t{2} << 20;
 
 struct KeptAnswer {
-  GObjectPtr<GInputStream> stream;  // owns the text
-  std::size_t size = 0;
+  std::string id;
+  std::size_t pieces = 0;
 };
 
-// Hands over the answer kept at `path` as a stream to serve, and forgets it; nothing when
-// there is none. Main thread only.
-std::optional<KeptAnswer> take_answer(std::string_view path);
+// Keeps `text` for the page to take piece by piece. An answer nobody takes is dropped
+// after a while. Main thread only.
+KeptAnswer keep_answer(std::string text);
+
+// Hands over piece `index` of the answer kept as `id`: pieces are taken once each, in
+// order, and the last one forgets the answer. Nothing for any other id or index. Main
+// thread only.
+std::optional<std::string> take_answer_piece(std::string_view id, std::size_t index);
 
 }  // namespace tarnwick::shell

@@ -1,6 +1,7 @@
 #include "host/shell/command_channel.h"
 
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <new>
 #include <optional>
@@ -19,6 +20,14 @@ namespace {
 
 constexpr const char* foreign_caller_text = "Commands are only answered for the application's own page.";
 constexpr const char* malformed_call_text = "A command call must name a command and carry its arguments as JSON text.";
+constexpr const char* missing_piece_text = "The command's answer is no longer kept; send the request again.";
+constexpr double max_piece_index = 1u << 30;
+
+// JSON text never holds a NUL byte (it is written \u0000), so the C string is the whole text.
+void return_text(WebKitScriptMessageReply* reply, JSCContext* context, const std::string& text) {
+  auto value = adopt(jsc_value_new_string(context, text.c_str()));
+  webkit_script_message_reply_return_value(reply, value.get());
+}
 
 // One call's way back to the page. Owns a reference to WebKit's reply and to the script
 // context the answer value is made in; both are only used and released on the main thread.
@@ -44,16 +53,13 @@ class PendingReply {
 
  private:
   static std::string envelope(Answer answer) {
-    if (answer.ok() && answer.value().size() >= fetched_answer_bytes) {
-      return fetch_envelope(keep_answer(std::move(answer).value()));
+    if (answer.ok() && answer.value().size() >= kept_answer_bytes) {
+      return kept_envelope(keep_answer(std::move(answer).value()));
     }
     return reply_envelope(answer);
   }
 
-  void send(const std::string& text) {
-    auto value = adopt(jsc_value_new_string(context_.get(), text.c_str()));
-    webkit_script_message_reply_return_value(reply_, value.get());
-  }
+  void send(const std::string& text) { return_text(reply_, context_.get(), text); }
 
   WebKitScriptMessageReply* reply_;
   GObjectPtr<JSCContext> context_;
@@ -109,11 +115,13 @@ std::optional<std::string> string_property(JSCValue* object, const char* name) {
 
 }  // namespace
 
-std::string fetch_envelope(std::string_view path) {
+std::string kept_envelope(const KeptAnswer& kept) {
   json::Writer out;
   out.begin_object();
-  out.key("fetch");
-  out.string(path);
+  out.key("kept");
+  out.string(kept.id);
+  out.key("pieces");
+  out.number(kept.pieces);
   out.end_object();
   return out.take();
 }
@@ -153,10 +161,33 @@ bool CommandChannel::caller_is_app_page() const {
   return uri != nullptr && is_app_uri(uri);
 }
 
+// {piece: id, index} from the app's page: one piece of a kept answer, as its text.
+void CommandChannel::hand_over_piece(JSCValue* message, WebKitScriptMessageReply* reply) {
+  const std::optional<std::string> id = string_property(message, "piece");
+  auto index = adopt(jsc_value_object_get_property(message, "index"));
+  std::optional<std::string> piece;
+  if (id && index && jsc_value_is_number(index.get())) {
+    const double at = jsc_value_to_double(index.get());
+    if (at >= 0 && at <= max_piece_index && std::floor(at) == at) {
+      piece = take_answer_piece(*id, static_cast<std::size_t>(at));
+    }
+  }
+  if (!piece) {
+    webkit_script_message_reply_return_error_message(reply, missing_piece_text);
+    return;
+  }
+  return_text(reply, jsc_value_get_context(message), *piece);
+}
+
 void CommandChannel::receive(JSCValue* message, WebKitScriptMessageReply* reply) {
+  const bool from_app_page = caller_is_app_page();
+  if (from_app_page && jsc_value_is_object(message) && jsc_value_object_has_property(message, "piece")) {
+    hand_over_piece(message, reply);
+    return;
+  }
   auto slot = std::make_shared<ReplySlot>(
       std::make_unique<PendingReply>(reply, jsc_value_get_context(message)));
-  if (!caller_is_app_page()) {
+  if (!from_app_page) {
     slot->answer(error(foreign_caller_text));
     return;
   }

@@ -6,6 +6,7 @@
 #include <webkit2/webkit2.h>
 
 #include "host/core/dispatcher.h"
+#include "host/shell/answer_store.h"
 #include "host/shell/gobject_ptr.h"
 
 namespace tarnwick::shell {
@@ -26,6 +27,7 @@ class CommandChannel {
   static gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                              gpointer self);
   void receive(JSCValue* message, WebKitScriptMessageReply* reply);
+  void hand_over_piece(JSCValue* message, WebKitScriptMessageReply* reply);
   bool caller_is_app_page() const;
 
   Dispatcher& dispatcher_;
@@ -36,7 +38,8 @@ class CommandChannel {
 // The reply text the bridge script unpacks: {"ok":<result>} or {"error":"<text>"}.
 std::string reply_envelope(const Answer& answer);
 
-// The reply for a large result kept for the page to fetch: {"fetch":"<path>"}.
-std::string fetch_envelope(std::string_view path);
+// The reply for a large result kept for the page to take piece by piece:
+// {"kept":"<id>","pieces":<count>}.
+std::string kept_envelope(const KeptAnswer& kept);
 
 }  // namespace tarnwick::shell

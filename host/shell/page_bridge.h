@@ -15,18 +15,21 @@ inline constexpr const char* command_message_handler = "tarnwick";
 // Where the app's origin serves the answer reader below.
 inline constexpr std::string_view answer_reader_path = "/__bridge/answer-reader.js";
 
-// A worker that fetches one large result and reads its JSON text off the page's thread:
-// reading ten megabytes of JSON held the window for a quarter of a second, handing the
-// read value over takes a few milliseconds. It answers {ok: value} or {error: text}.
+// A worker that reads one large result off the page's thread: reading ten megabytes of
+// JSON there held the window for a quarter of a second, handing the read value over takes
+// a few milliseconds. It takes the result's JSON text as {piece: text} messages, then
+// {end: true}, and answers {ok: value} or {error: text}.
 inline constexpr const char* answer_reader_script = R"js('use strict';
-onmessage = async ({ data: path }) => {
+const pieces = [];
+onmessage = ({ data }) => {
+  if (data.piece !== undefined) {
+    pieces.push(data.piece);
+    return;
+  }
   try {
-    const response = await fetch(path, { cache: 'no-store' });
-    if (!response.ok) {
-      postMessage({ error: `The command's answer could not be read (HTTP ${response.status}).` });
-      return;
-    }
-    postMessage({ ok: await response.json() });
+    const text = pieces.join('');
+    pieces.length = 0;
+    postMessage({ ok: JSON.parse(text) });
   } catch (failure) {
     postMessage({ error: `The command's answer could not be read (${failure}).` });
   }
@@ -34,18 +37,23 @@ onmessage = async ({ data: path }) => {
 )js";
 
 // Each call posts {command, args} with args as JSON text; the host replies with the JSON
-// text {"ok": result} or {"error": "text"}, or, for a large result, {"fetch": path}: the
-// result's JSON text is then fetched once from that path of the app's own origin
-// (answer_store.h says why), by a reader of its own that ends with the call.
+// text {"ok": result} or {"error": "text"}, or, for a large result, {"kept": id, "pieces":
+// count} (answer_store.h says why). The bridge then asks for the pieces in order, posting
+// {piece: id, index}, each answered with a piece of the result's JSON text, and hands them
+// to a reader of its own that ends with the call. The next piece is asked for before the
+// last is handed on, so one is always on its way.
 inline constexpr const char* page_bridge_script = R"js((() => {
   'use strict';
   const channel = window.webkit.messageHandlers.tarnwick;
   const post = channel.postMessage.bind(channel);
   const OwnWorker = window.Worker;
   const has = (object, key) => Object.prototype.hasOwnProperty.call(object, key);
-  const fetchResult = (path) => new Promise((resolve, reject) => {
+  const readKept = (kept, pieces) => new Promise((resolve, reject) => {
     const reader = new OwnWorker('@ANSWER_READER@');
+    let settled = false;
     const settle = (outcome, value) => {
+      if (settled) return;
+      settled = true;
       reader.terminate();
       outcome(value);
     };
@@ -54,13 +62,21 @@ inline constexpr const char* page_bridge_script = R"js((() => {
       event.preventDefault();
       settle(reject, `The command's answer could not be read (${event.message || 'its reader did not start'}).`);
     };
-    reader.postMessage(path);
+    (async () => {
+      let next = post({ piece: kept, index: 0 });
+      for (let index = 0; index < pieces; ++index) {
+        const piece = await next;
+        if (index + 1 < pieces) next = post({ piece: kept, index: index + 1 });
+        reader.postMessage({ piece });
+      }
+      reader.postMessage({ end: true });
+    })().catch((failure) => settle(reject, String(failure && failure.message ? failure.message : failure)));
   });
   const invoke = async (command, args, options) => {
     const text = JSON.stringify(args === undefined ? {} : args);
     const answer = JSON.parse(await post({ command: String(command), args: text === undefined ? '{}' : text }));
     if (has(answer, 'error')) throw answer.error;
-    if (has(answer, 'fetch')) return fetchResult(answer.fetch);
+    if (has(answer, 'kept')) return readKept(answer.kept, answer.pieces);
     return answer.ok;
   };
   Object.defineProperty(window, 'tarnwickHost', {

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "host/shell/answer_store.h"
 #include "host/shell/app_origin.h"
 #include "host/shell/gobject_ptr.h"
 #include "host/shell/mime_type.h"
@@ -44,12 +43,6 @@ void answer(WebKitURISchemeRequest* request, gpointer user_data) {
     finish_static(request, 200, "OK", "text/javascript", std::span(reinterpret_cast<const unsigned char*>(answer_reader_script),
                                                                    std::char_traits<char>::length(answer_reader_script)));
     return;
-  }
-  if (ours && std::string_view(path).starts_with(kept_answer_path)) {
-    if (std::optional<KeptAnswer> kept = take_answer(path)) {
-      finish(request, 200, "OK", "application/json", kept->stream.get(), kept->size);
-      return;
-    }
   }
   const EmbeddedFile* file = ours ? find_embedded_file(files, path) : nullptr;
   if (file == nullptr) {

@@ -173,32 +173,23 @@ TEST_F(ChannelTest, TaskAnswersComeBackThroughTheMainLoop) {
             "key method");
 }
 
-TEST_F(ChannelTest, LargeAnswersArriveWholeAndAreServedOnce) {
-  // Larger than the reply carries itself: the page fetches it from the app's origin.
+TEST_F(ChannelTest, LargeAnswersArriveWholeInPieces) {
+  // Kept and taken in pieces: one, and three whose edges fall among two-byte characters.
   const fs::path project = config_ / "project";
   fs::create_directories(project);
-  const std::string body = std::string(fetched_answer_bytes + 10, 'b') + "\u00e9nd";
-  std::ofstream(project / "requests.json")
-      << R"([{"id":"r1","name":"big","method":"POST","domain":"http://x","endpoint":"/","body":")" << body << R"("}])";
-  const std::string args = R"({"projectPath":")" + project.string() + R"(","id":"r1"})";
-  const std::string uri = std::string("tarnwick://localhost/large.html?call=1") + call_fragment("load_request", args);
-  EXPECT_EQ(title_after_loading(uri), "ok " + std::to_string(fetched_answer_bytes + 13) + " énd");
-
-  // Served in small reads, as WebKit reads it, while the pages behind are handed back:
-  // every byte still arrives as kept.
-  std::string text(3 * fetched_answer_bytes + 5, '\0');
-  for (std::size_t at = 0; at < text.size(); ++at) text[at] = static_cast<char>('a' + at % 23);
-  const std::string path = keep_answer(text);
-  std::optional<KeptAnswer> kept = take_answer(path);
-  ASSERT_TRUE(kept.has_value());
-  EXPECT_EQ(kept->size, text.size());
-  std::string served;
-  char piece[8192];
-  for (gssize read; (read = g_input_stream_read(kept->stream.get(), piece, sizeof piece, nullptr, nullptr)) > 0;) {
-    served.append(piece, static_cast<std::size_t>(read));
+  int call = 0;
+  for (const std::size_t length : {kept_answer_bytes + 10, 2 * answer_piece_bytes + 10}) {
+    std::string body;
+    while (body.size() < length) body += "b\u00e9";
+    body += "nd";
+    std::ofstream(project / "requests.json")
+        << R"([{"id":"r1","name":"big","method":"POST","domain":"http://x","endpoint":"/","body":")" << body << R"("}])";
+    const std::string args = R"({"projectPath":")" + project.string() + R"(","id":"r1"})";
+    const std::string uri = "tarnwick://localhost/large.html?call=" + std::to_string(++call) +
+                            call_fragment("load_request", args);
+    const std::size_t characters = g_utf8_strlen(body.data(), static_cast<gssize>(body.size()));
+    EXPECT_EQ(title_after_loading(uri), "ok " + std::to_string(characters) + " \u00e9nd") << length;
   }
-  EXPECT_TRUE(served == text);
-  EXPECT_FALSE(take_answer(path).has_value());
 }
 
 TEST_F(ChannelTest, OtherOriginsAreRefusedWithoutRunningTheCommand) {

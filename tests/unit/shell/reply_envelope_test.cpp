@@ -12,6 +12,7 @@ TEST(ReplyEnvelope, ResultTravelsAsItsJsonAndErrorsAsAString) {
   EXPECT_EQ(reply_envelope(Answer(error("Command x not found"))), R"({"error":"Command x not found"})");
   EXPECT_EQ(reply_envelope(Answer(error("quote \" backslash \\ line\nend – ü"))),
             "{\"error\":\"quote \\\" backslash \\\\ line\\nend – ü\"}");
+  EXPECT_EQ(kept_envelope(KeptAnswer{"f00d", 3}), R"({"kept":"f00d","pieces":3})");
 }
 
 }  // namespace
