@@ -101,28 +101,31 @@ std::string send_through_editor(const std::string& arguments) {
 //   gaps      the gaps over 50 ms, as [ms after the answer, length]
 //   floor     ms of the page's own JSON.stringify(JSON.parse(body), null, 2), -1 if not JSON
 //   length    characters shown
-// The bridge reads the host's answer with JSON.parse, or a large one with Response.json():
-// the moment either gives the answer is when it is in the page.
+// The host's answer is in the page when the bridge reads its reply: JSON.parse of
+// {"ok": result} or, for a large result, {"kept": id, "pieces": count}. Taking a large
+// result's pieces and reading them is then part of the time measured; the body for the
+// floor is taken from the result the bridge hands on.
 std::string draw_through_editor(const std::string& arguments) {
   const std::size_t blank = arguments.find(' ');
   const std::string path = arguments.substr(blank + 1, arguments.find(' ', blank + 1) - blank - 1);
   const std::string port_and_folder = arguments.substr(0, blank) + arguments.substr(blank + 1 + path.size());
   return request_in_editor(
       port_and_folder, path,
-      "const noteAnswer = (result) => {"
-      "  if (result && typeof result === 'object' && 'body' in result) {"
-      "    window.answeredAt = performance.now(); window.answerBody = result.body;"
-      "  }"
+      "const noteBody = (result) => {"
+      "  if (result && typeof result === 'object' && 'body' in result) window.answerBody = result.body;"
       "};"
       "if (!window.benchParse) {"
       "  window.benchParse = JSON.parse;"
       "  JSON.parse = function (text, reviver) {"
+      "    const reply = typeof text === 'string' && (text.startsWith('{\"ok\"') || text.startsWith('{\"kept\"'));"
+      "    if (reply) window.answeredAt = performance.now();"
       "    const value = window.benchParse.call(this, text, reviver);"
-      "    if (typeof text === 'string' && text.startsWith('{\"ok\"')) noteAnswer(value.ok);"
+      "    if (reply) noteBody(value.ok);"
       "    return value;"
       "  };"
-      "  const json = Response.prototype.json;"
-      "  Response.prototype.json = function () { return json.call(this).then((v) => { noteAnswer(v); return v; }); };"
+      "  const handler = Object.getOwnPropertyDescriptor(Worker.prototype, 'onmessage');"
+      "  Object.defineProperty(Worker.prototype, 'onmessage', { configurable: true, get: handler.get,"
+      "    set(f) { handler.set.call(this, (event) => { if (event.data && 'ok' in event.data) noteBody(event.data.ok); f(event); }); } });"
       "}"
       "let longest = 0, last = performance.now(), beating = true; const gaps = [];"
       "const beat = () => { const now = performance.now(); longest = Math.max(longest, now - last);"
