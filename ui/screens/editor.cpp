@@ -13,6 +13,7 @@
 #include "ui/runtime/markup.h"
 #include "ui/runtime/page_helpers.h"
 #include "ui/runtime/page_records.h"
+#include "ui/screens/font_warm_up.h"
 #include "ui/screens/keep_in_view.h"
 
 namespace tarnwick::ui {
@@ -240,6 +241,7 @@ void render_editor(const Component& editor) {
   if (std::optional<val> list = scope.find(header_list)) render_header_rows_into(*list, request.headers);
   update_request_url(scope);
   update_body_field(scope);
+  warm_response_fonts();
 }
 
 }  // namespace
