@@ -58,7 +58,9 @@ void on_sent(GObject* view, GAsyncResult* result, gpointer) { say("sent " + resu
 void on_drew(GObject* view, GAsyncResult* result, gpointer) { say("drew " + result_text(view, result)); }
 
 // Opens FOLDER as a project and writes a new GET request for the loopback server's `path`
-// in the editor, as a user does; the script goes on with `then` once the request is ready.
+// in the editor, as a user does; the script goes on with `then` once the request is ready
+// and a moment has passed, as it does before a person presses Send, so the editor's own
+// first drawing is not counted as the send's.
 std::string request_in_editor(const std::string& arguments, const std::string& path, const std::string& then) {
   const std::size_t blank = arguments.find(' ');
   const std::string port = arguments.substr(0, blank);
@@ -72,7 +74,8 @@ std::string request_in_editor(const std::string& arguments, const std::string& p
       "newRequest();"
       "await until(() => $('#domain-input'));"
       "$('#domain-input').value = 'http://127.0.0.1:" + port + "'; $('#endpoint-input').value = '" + path + "';"
-      "updateRequest();" + then;
+      "updateRequest();"
+      "await new Promise((f) => setTimeout(f, 300));" + then;
   g_free(folder_literal);
   return script;
 }
