@@ -27,14 +27,19 @@ after(async () => {
 
 const threadHeldScript = { path: path.join(import.meta.dirname, "thread_held.js") };
 
-// Every worker the page starts, and which of them it has ended (one more is started to
-// wait for the next large answer whenever one has ended).
+// Every printer worker the page starts, and which of them it has ended (one more is started
+// to wait for the next large answer whenever one has ended); the bridge's answer readers
+// are not counted.
 const workerWatch = `(() => {
   const Started = window.Worker;
   window.workers = { started: 0, ended: 0 };
   window.Worker = class extends Started {
-    constructor(...args) { super(...args); window.workers.started += 1; }
-    terminate() { window.workers.ended += 1; super.terminate(); }
+    constructor(url, ...rest) {
+      super(url, ...rest);
+      this.counted = !String(url).includes("answer-reader");
+      if (this.counted) window.workers.started += 1;
+    }
+    terminate() { if (this.counted) window.workers.ended += 1; super.terminate(); }
   };
 })();`;
 

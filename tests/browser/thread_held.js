@@ -1,25 +1,37 @@
 // How long the page's thread is held once a host answer is in the page: a chain of 0 ms
 // timers notes each gap between its turns, and the part of a gap after the moment the
-// host's answer was read (Response.json(), which the devserver's bridge uses for large
-// answers) is the time the page spent on it without a break. Run as a script in the page
+// host's answer was read is the time the page spent on it without a break. The devserver's
+// bridge reads a small answer with Response.json() and a large one in a worker of its own
+// (an "answer-reader"), whose message is the moment then. Run as a script in the page
 // (browser and window tests alike); then threadHeld.start() before sending and
 // await threadHeld.stop() once drawing has finished, which answers the longest hold in ms
 // (-1 if no answer came); threadHeld.holds lists the holds over 50 ms as [ms after the
-// answer, length], for a failure's message. The window's bridge reads large answers in a
-// worker of its own, out of sight: threadHeld.start({ fromStart: true }) counts every hold
-// from the start instead, the bridge's part included.
+// answer, length], for a failure's message. The window's bridge takes large answers in
+// pieces, out of sight: threadHeld.start({ fromStart: true }) counts every hold from the
+// start instead, the bridge's part included.
 (() => {
   if (window.threadHeld) return;
   let answeredAt = Infinity;
   let longest = 0;
   let last = 0;
   let running = false;
+  const noteAnswer = () => {
+    if (running && answeredAt === Infinity) answeredAt = performance.now();
+  };
   const json = Response.prototype.json;
   Response.prototype.json = function readAnswer() {
     return json.call(this).then((value) => {
-      if (running && answeredAt === Infinity) answeredAt = performance.now();
+      noteAnswer();
       return value;
     });
+  };
+  const Started = window.Worker;
+  window.Worker = class extends Started {
+    constructor(url, ...rest) {
+      super(url, ...rest);
+      // Registered before the bridge's own handler, so it runs first.
+      if (String(url).includes("answer-reader")) this.addEventListener("message", noteAnswer);
+    }
   };
   const holds = [];
   const beat = () => {

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "host/core/task_runner.h"
@@ -28,11 +29,27 @@ namespace {
 using namespace tarnwick::devserver;
 
 constexpr const char* host_script_path = "/__devserver/host.js";
+constexpr const char* answer_reader_path = "/__devserver/answer-reader.js";
 
 // Provided before any page code runs. Resolves with the result, rejects with the host's
-// error text, exactly like the app's channel.
+// error text, exactly like the app's channel. An answer of a megabyte or more is read as
+// bytes and handed to a worker of its own to decode and parse, as the app's bridge does:
+// parsing ten megabytes on the page's thread held it for a fifth of a second.
 constexpr const char* host_script = R"JS(
 (() => {
+  const readApart = (bytes) => new Promise((resolve, reject) => {
+    const reader = new Worker("@ANSWER_READER@");
+    const settle = (outcome, value) => {
+      reader.terminate();
+      outcome(value);
+    };
+    reader.onmessage = ({ data }) => ("error" in data ? settle(reject, data.error) : settle(resolve, data.ok));
+    reader.onerror = (event) => {
+      event.preventDefault();
+      settle(reject, `The devserver's answer could not be read (${event.message || "its reader did not start"})`);
+    };
+    reader.postMessage(bytes, [bytes]);
+  });
   async function invoke(command, args, options) {
     const response = await fetch("/__devserver/invoke", {
       method: "POST",
@@ -40,6 +57,7 @@ constexpr const char* host_script = R"JS(
       body: JSON.stringify({ command, args }),
     });
     if (!response.ok) throw `The devserver refused the call (HTTP ${response.status})`;
+    if (Number(response.headers.get("Content-Length")) >= 1 << 20) return readApart(await response.arrayBuffer());
     const answer = await response.json();
     if ("error" in answer) throw answer.error;
     return answer.ok;
@@ -47,6 +65,25 @@ constexpr const char* host_script = R"JS(
   Object.defineProperty(window, "tarnwickHost", { value: Object.freeze({ invoke }), enumerable: true });
 })();
 )JS";
+
+// Takes one answer's UTF-8 bytes and answers {ok: result} or {error: text}.
+constexpr const char* answer_reader_script = R"JS(
+onmessage = ({ data }) => {
+  try {
+    const answer = JSON.parse(new TextDecoder().decode(data));
+    postMessage("error" in answer ? { error: answer.error } : { ok: answer.ok });
+  } catch (failure) {
+    postMessage({ error: `The devserver's answer could not be read (${failure})` });
+  }
+};
+)JS";
+
+std::string host_script_source() {
+  constexpr std::string_view hole = "@ANSWER_READER@";
+  std::string script = host_script;
+  script.replace(script.find(hole), hole.size(), answer_reader_path);
+  return script;
+}
 
 struct Options {
   std::string page_dir = TARNWICK_PAGE_DIR;
@@ -150,7 +187,10 @@ int main(int argc, char** argv) {
   // Browsers ask for it on their own; an empty answer keeps the console quiet.
   server.Get("/favicon.ico", [](const httplib::Request&, httplib::Response& response) { response.status = 204; });
   server.Get(host_script_path, [&](const httplib::Request&, httplib::Response& response) {
-    send_uncompressed(response, host_script, "text/javascript; charset=utf-8");
+    send_uncompressed(response, host_script_source(), "text/javascript; charset=utf-8");
+  });
+  server.Get(answer_reader_path, [&](const httplib::Request&, httplib::Response& response) {
+    send_uncompressed(response, answer_reader_script, "text/javascript; charset=utf-8");
   });
   server.Get("/assets/.*", [&](const httplib::Request& request, httplib::Response& response) {
     auto found = files->find(request.path);
