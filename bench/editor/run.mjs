@@ -34,15 +34,16 @@ async function answerToDrawn(browser, server) {
     document.querySelector("app-root").setAttribute("view", "detail");
     document.querySelector("rest-call-setup").setAttribute("request_data",
       JSON.stringify({ id: "", name: "", method: "GET", domain: "http://127.0.0.1:9", endpoint: "/", body: "" }));
-    // The host object is frozen; its answer is read with Response.json(), so that notes
-    // when the answer is in the page, a few microtasks before the page's own step runs.
-    const json = Response.prototype.json;
-    Response.prototype.json = function readAnswer() {
-      return json.call(this).then((value) => {
+    // The host object is frozen; the answer is in the page when it starts reading the
+    // reply with Response.json() or, for a large one read in a worker, arrayBuffer(). The
+    // reading is then part of the time measured, as in the window's benchmark.
+    for (const read of ["json", "arrayBuffer"]) {
+      const original = Response.prototype[read];
+      Response.prototype[read] = function readAnswer() {
         if (this.url.endsWith("/__devserver/invoke")) window.answeredAt = performance.now();
-        return value;
-      });
-    };
+        return original.call(this);
+      };
+    }
     window.longTasks = [];
     new PerformanceObserver((list) => window.longTasks.push(...list.getEntries().map((e) => [e.startTime, e.duration])))
       .observe({ type: "longtask" });
