@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char* foreign_caller_text = "Commands are only answered for the application's own page.";
 constexpr const char* malformed_call_text = "A command call must name a command and carry its arguments as JSON text.";
-constexpr const char* missing_piece_text = "The command's answer is no longer kept; send the request again.";
+constexpr const char* missing_piece_text = "The command's answer is no longer kept; try again.";
 constexpr double max_piece_index = 1u << 30;
 
 // JSON text never holds a NUL byte (it is written \u0000), so the C string is the whole text.

@@ -71,6 +71,14 @@ constexpr const char* large_answer_page = R"html(<!doctype html><title>waiting</
     (failure) => { document.title = encodeURIComponent('error ' + (typeof failure) + ' ' + failure); });
 </script>)html";
 
+// A page that asks for one piece of a kept answer, as the bridge does, and shows the
+// piece or the error as its title.
+constexpr const char* piece_page = R"html(<!doctype html><title>waiting</title><script>
+  window.webkit.messageHandlers.tarnwick.postMessage(JSON.parse(decodeURIComponent(location.hash.slice(1)))).then(
+    (piece) => { document.title = encodeURIComponent('ok ' + piece); },
+    (failure) => { document.title = encodeURIComponent('error ' + failure.message); });
+</script>)html";
+
 std::span<const unsigned char> page_bytes(const char* text) {
   return {reinterpret_cast<const unsigned char*>(text), std::char_traits<char>::length(text)};
 }
@@ -78,6 +86,7 @@ std::span<const unsigned char> page_bytes(const char* text) {
 const EmbeddedFile page_files[] = {
     {"/index.html", page_bytes(calling_page)},
     {"/large.html", page_bytes(large_answer_page)},
+    {"/piece.html", page_bytes(piece_page)},
 };
 
 std::string call_fragment(const std::string& command, const std::string& args_json) {
@@ -190,6 +199,24 @@ TEST_F(ChannelTest, LargeAnswersArriveWholeInPieces) {
     const std::size_t characters = g_utf8_strlen(body.data(), static_cast<gssize>(body.size()));
     EXPECT_EQ(title_after_loading(uri), "ok " + std::to_string(characters) + " \u00e9nd") << length;
   }
+}
+
+TEST_F(ChannelTest, PiecesGoOnceInOrderAndOtherAsksAreRefused) {
+  const KeptAnswer kept = keep_answer("[\"\u00e9\"]");
+  const auto ask = [&](const std::string& request) {
+    GCharPtr fragment(g_uri_escape_string(request.c_str(), nullptr, FALSE));
+    return title_after_loading("tarnwick://localhost/piece.html?ask=" + std::to_string(++calls_) + "#" + fragment.get());
+  };
+  const std::string refused = "error The command's answer is no longer kept; try again.";
+  for (const std::string& request :
+       {std::string(R"({"piece":"not-kept","index":0})"), R"({"piece":")" + kept.id + R"(","index":1})",
+        R"({"piece":")" + kept.id + R"(","index":-1})", R"({"piece":")" + kept.id + R"(","index":"0"})",
+        R"({"piece":")" + kept.id + R"(","index":0.5})", std::string(R"({"piece":5,"index":0})")}) {
+    EXPECT_EQ(ask(request), refused) << request;
+  }
+  const std::string first = R"({"piece":")" + kept.id + R"(","index":0})";
+  EXPECT_EQ(ask(first), "ok [\"\u00e9\"]");
+  EXPECT_EQ(ask(first), refused);
 }
 
 TEST_F(ChannelTest, OtherOriginsAreRefusedWithoutRunningTheCommand) {
