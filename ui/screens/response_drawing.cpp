@@ -2,12 +2,14 @@
 
 #include <emscripten/bind.h>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
 #include "ui/runtime/console.h"
 #include "ui/runtime/page_helpers.h"
 #include "ui/screens/response_text_view.h"
+#include "ui/screens/text_chunks.h"
 
 namespace tarnwick::ui {
 namespace {
@@ -89,6 +91,7 @@ struct Drawing {
   val body = val::undefined();  // kept for drawing at once, should the worker fail
   val printing = val::undefined();  // what start_worker answers
   std::function<void(std::size_t)> show_size;
+  std::size_t section_chunks = 0;  // chunks to a section
 };
 
 std::optional<Drawing>& current_drawing() {
@@ -115,21 +118,30 @@ Drawing end_drawing() {
 // whole near it: the browser then tracks half as many blocks (thousands of chunks made
 // every step of a 50 MB answer slower than the one before), while a scroll lays out about
 // as much as before (sections of three to five chunks took twice as long). Chunks skipped
-// inside a skipped section would be fewer still, but WebKit collapses them.
-constexpr unsigned chunks_per_section = 2;
+// inside a skipped section would be fewer still, but WebKit collapses them. Past about a
+// thousand sections each step still held the page over 50 ms, as WebKit visits every
+// section each time: a body that would make more has sections of more chunks.
+constexpr std::size_t fewest_chunks_per_section = 2;
+constexpr std::size_t most_sections = 1000;
 
-void add_chunks(val& result, const val& message) {
+// A body's pretty form is at most about twice its length: the body's size sets the sections.
+std::size_t chunks_per_section_for(std::size_t body_units) {
+  const std::size_t chunks = 2 * body_units / response_chunk_units + 1;
+  return std::max(fewest_chunks_per_section, (chunks + most_sections - 1) / most_sections);
+}
+
+void add_chunks(val& result, const val& message, std::size_t section_chunks) {
   const val document = val::global("document");
   const val texts = message["texts"];
   const val rows = message["rows"];
   const val breaks = message["breaks"];
   val fragment = document.call<val>("createDocumentFragment");
   const auto count = texts["length"].as<unsigned>();
-  for (unsigned first = 0; first < count; first += chunks_per_section) {
+  for (unsigned first = 0; first < count; first += section_chunks) {
     val section = document.call<val>("createElement", val("div"));
     section.set("className", val("response-section"));
     std::size_t section_rows = 0;
-    for (unsigned at = first; at < count && at < first + chunks_per_section; ++at) {
+    for (unsigned at = first; at < count && at < first + section_chunks; ++at) {
       const auto chunk_rows = rows[at].as<std::size_t>();
       section_rows += chunk_rows;
       section.call<void>("appendChild", chunk_element(document, texts[at], chunk_rows));
@@ -155,7 +167,8 @@ void draw_response_body(val result, const val& body, std::function<void(std::siz
   result.set("textContent", page_text(""));
   set_element_attribute(result, "aria-busy", "true");
   val printing = start_worker(worker_url, number, body, columns_of(result));
-  current_drawing() = Drawing{number, std::move(result), body, std::move(printing), std::move(show_size)};
+  current_drawing() = Drawing{number, std::move(result), body, std::move(printing), std::move(show_size),
+                              chunks_per_section_for(body["length"].as<std::size_t>())};
 }
 
 bool cancel_response_drawing() {
@@ -179,7 +192,7 @@ void take_printer_message(unsigned number, val message) {
   }
   if (message.hasOwnProperty("size")) drawing->show_size(message["size"].as<std::size_t>());
   if (message.hasOwnProperty("texts")) {
-    add_chunks(drawing->result, message);
+    add_chunks(drawing->result, message, drawing->section_chunks);
     drawing->printing.call<void>("next");
   }
   if (message.hasOwnProperty("done")) end_drawing();
