@@ -1,9 +1,10 @@
 #pragma once
 // Large answers reach the page in pieces. The script-message reply that carries an answer
-// is made into a page string on the page's own thread, about 6 ms a megabyte: a 50 MB
-// answer held the window for 0.7 s. Fetching it from the app scheme instead kept the page's
-// thread free but was slow (WebKit reads a served stream 8 KiB at a time, one message to
-// the web process each: 30 MB a second). So the channel keeps a large answer's text here
+// is made into a page string on the page's own thread, 6 to 12 ms a megabyte: a 50 MB
+// answer held the window for 0.7 s. Fetching it from the app scheme instead was slow and
+// still held the page (WebKit reads a served stream 8 KiB at a time, one message to the
+// web process each: 30 MB a second, and the stream of messages held the page's thread 80
+// to 160 ms at a time). So the channel keeps a large answer's text here
 // and replies with where it is kept and how many pieces it has; the page asks for the
 // pieces one after the other, each a reply of its own, and hands them to a worker that
 // reads the whole. Each piece's pages go back to the system once it is handed over, so
@@ -21,7 +22,7 @@ namespace tarnwick::shell {
 inline constexpr std::size_t kept_answer_bytes = std::size_t{1} << 20;
 
 // A piece is at most this long, and never ends inside a UTF-8 sequence: two megabytes
-// are made into a page string in about 12 ms.
+// hold the page's thread 10 to 25 ms while they are made into a page string.
 inline constexpr std::size_t answer_piece_bytes = std::size_t{2} << 20;
 
 struct KeptAnswer {
