@@ -105,9 +105,9 @@ std::string send_through_editor(const std::string& arguments) {
 //   floor     ms of the page's own JSON.stringify(JSON.parse(body), null, 2), -1 if not JSON
 //   length    characters shown
 // The host's answer is in the page when the bridge reads its reply: JSON.parse of
-// {"ok": result} or, for a large result, {"kept": id, "pieces": count}. Taking a large
-// result's pieces and reading them is then part of the time measured; the body for the
-// floor is taken from the result the bridge hands on.
+// {"ok": result} or, for a large result, {"kept": id, ...}. Taking a large result's pieces
+// and reading them is then part of the time measured. The body for the floor is taken from
+// the reply, or from the pieces the page hands to the printer.
 std::string draw_through_editor(const std::string& arguments) {
   const std::size_t blank = arguments.find(' ');
   const std::string path = arguments.substr(blank + 1, arguments.find(' ', blank + 1) - blank - 1);
@@ -126,15 +126,17 @@ std::string draw_through_editor(const std::string& arguments) {
       "    if (reply) noteBody(value.ok);"
       "    return value;"
       "  };"
-      "  const handler = Object.getOwnPropertyDescriptor(Worker.prototype, 'onmessage');"
-      "  Object.defineProperty(Worker.prototype, 'onmessage', { configurable: true, get: handler.get,"
-      "    set(f) { handler.set.call(this, (event) => { if (event.data && 'ok' in event.data) noteBody(event.data.ok); f(event); }); } });"
+      "  const post = Worker.prototype.postMessage;"
+      "  Worker.prototype.postMessage = function (data, ...rest) {"
+      "    if (data && typeof data.piece === 'string') window.printerPieces.push(data.piece);"
+      "    return post.call(this, data, ...rest);"
+      "  };"
       "}"
       "let longest = 0, last = performance.now(), beating = true; const gaps = [];"
       "const beat = () => { const now = performance.now(); longest = Math.max(longest, now - last);"
       "  if (now - last > 50) gaps.push([Math.round(last - (window.answeredAt ?? now)), Math.round(now - last)]);"
       "  last = now; if (beating) setTimeout(beat, 0); };"
-      "window.answeredAt = undefined;"
+      "window.answeredAt = undefined; window.printerPieces = [];"
       "const result = $('#request-result');"
       "postRequest(); setTimeout(beat, 0);"
       "await until(() => !$('#request-status').textContent.startsWith('Sending') &&"
@@ -146,9 +148,10 @@ std::string draw_through_editor(const std::string& arguments) {
       "await new Promise((f) => setTimeout(f, 1000)); beating = false;"
       "if ($('#request-status').textContent !== '200 OK') return 'failed: ' + $('#request-status').textContent;"
       "let floor = -1;"
-      "try { const start = performance.now(); JSON.stringify(JSON.parse(window.answerBody), null, 2);"
+      "const body = window.answerBody ?? window.printerPieces.join('');"
+      "try { const start = performance.now(); JSON.stringify(JSON.parse(body), null, 2);"
       "  floor = performance.now() - start; } catch (notJson) {}"
-      "window.answerBody = undefined;"
+      "window.answerBody = undefined; window.printerPieces = [];"
       "return JSON.stringify({ drawn, complete, longest, gaps, floor, length: result.textContent.length, });");
 }
 

@@ -1,5 +1,7 @@
 #include "common/json/reader.h"
 
+#include <cstring>
+
 #include "common/text/utf8.h"
 
 namespace tarnwick::json {
@@ -27,20 +29,29 @@ std::string position_suffix(std::string_view text, std::size_t offset) {
 }
 
 void decode_string(std::string_view raw, std::string& out) {
-  out.clear();
+  out.resize(raw.size());
+  out.resize(decode_string_into(raw, out.data()));
+}
+
+std::size_t decode_string_into(std::string_view raw, char* out) {
+  char* const first = out;
+  const auto put = [&out](std::string_view text) {
+    std::memmove(out, text.data(), text.size());  // may overlap `raw` when decoding in place
+    out += text.size();
+  };
   for (std::size_t at = 0; at < raw.size();) {
     std::size_t run = raw.find('\\', at);
     if (run == std::string_view::npos) run = raw.size();
-    out.append(raw.substr(at, run - at));
+    put(raw.substr(at, run - at));
     if (run == raw.size()) break;
     char c = raw[run + 1];
     at = run + 2;
     switch (c) {
-      case 'b': out += '\b'; break;
-      case 'f': out += '\f'; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 't': out += '\t'; break;
+      case 'b': *out++ = '\b'; break;
+      case 'f': *out++ = '\f'; break;
+      case 'n': *out++ = '\n'; break;
+      case 'r': *out++ = '\r'; break;
+      case 't': *out++ = '\t'; break;
       case 'u': {
         std::uint32_t unit = hex4(raw.substr(at));
         at += 4;
@@ -49,12 +60,15 @@ void decode_string(std::string_view raw, std::string& out) {
           at += 6;
           unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
         }
-        text::append_utf8(out, unit);
+        std::string character;
+        text::append_utf8(character, unit);
+        put(character);
         break;
       }
-      default: out += c;  // quote, backslash, solidus
+      default: *out++ = c;  // quote, backslash, solidus
     }
   }
+  return static_cast<std::size_t>(out - first);
 }
 
 }  // namespace tarnwick::json

@@ -43,6 +43,11 @@ std::string position_suffix(std::string_view text, std::size_t offset);
 // The text of a string's raw form, whose escapes the reader has checked, into `out`.
 void decode_string(std::string_view raw, std::string& out);
 
+// The same into `out`, which may be where `raw` starts or any byte before it in the same
+// buffer (a text is never longer than its escaped form, so nothing is read after it was
+// written over). Returns the bytes written.
+std::size_t decode_string_into(std::string_view raw, char* out);
+
 // Whether a number's text has no fraction or exponent and fits 64 bits: an unsigned one, or
 // a signed one when it is negative. Such numbers are read and shown as integers.
 inline bool is_64_bit_integer(std::string_view number) {

@@ -165,7 +165,7 @@ void Writer::number(std::int64_t value) {
   out_.append(buffer, end);
 }
 
-void Writer::raw_number(std::string_view text) {
+void Writer::raw_value(std::string_view text) {
   before_value();
   out_.append(text);
 }

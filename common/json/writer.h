@@ -29,8 +29,8 @@ class Writer {
   void null();
   void number(std::uint64_t value);
   void number(std::int64_t value);
-  // Writes already formatted number text as it stands.
-  void raw_number(std::string_view text);
+  // Writes a value already in JSON form (a formatted number, a whole document) as it stands.
+  void raw_value(std::string_view text);
 
   const std::string& text() const { return out_; }
   std::string take() { return std::move(out_); }

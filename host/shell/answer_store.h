@@ -6,9 +6,9 @@
 // web process each: 30 MB a second, and the stream of messages held the page's thread 80
 // to 160 ms at a time). So the channel keeps a large answer's text here
 // and replies with where it is kept and how many pieces it has; the page asks for the
-// pieces one after the other, each a reply of its own, and hands them to a worker that
-// reads the whole. Each piece's pages go back to the system once it is handed over, so
-// the text is held about once however large it is.
+// pieces one after the other, each a reply of its own, and joins them (long_text.h) or
+// hands them to a worker that reads the whole. Each piece's pages go back to the system
+// once it is handed over, so the text is held about once however large it is.
 
 #include <cstddef>
 #include <optional>

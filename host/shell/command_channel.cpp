@@ -12,6 +12,7 @@
 #include "common/json/writer.h"
 #include "host/shell/answer_store.h"
 #include "host/shell/app_origin.h"
+#include "host/shell/long_text.h"
 #include "host/shell/main_thread.h"
 #include "host/shell/page_bridge.h"
 
@@ -23,9 +24,11 @@ constexpr const char* malformed_call_text = "A command call must name a command 
 constexpr const char* missing_piece_text = "The command's answer is no longer kept; try again.";
 constexpr double max_piece_index = 1u << 30;
 
-// JSON text never holds a NUL byte (it is written \u0000), so the C string is the whole text.
+// By length: a long text sent as it is may hold NUL bytes. The string is made before the
+// call returns, so WebKit may read the text where it stands.
 void return_text(WebKitScriptMessageReply* reply, JSCContext* context, const std::string& text) {
-  auto value = adopt(jsc_value_new_string(context, text.c_str()));
+  std::unique_ptr<GBytes, decltype(&g_bytes_unref)> bytes(g_bytes_new_static(text.data(), text.size()), &g_bytes_unref);
+  auto value = adopt(jsc_value_new_string_from_bytes(context, bytes.get()));
   webkit_script_message_reply_return_value(reply, value.get());
 }
 
@@ -53,10 +56,12 @@ class PendingReply {
 
  private:
   static std::string envelope(Answer answer) {
-    if (answer.ok() && answer.value().size() >= kept_answer_bytes) {
-      return kept_envelope(keep_answer(std::move(answer).value()));
+    if (!answer.ok() || answer.value().size() < kept_answer_bytes) return reply_envelope(answer);
+    std::string text = std::move(answer).value();
+    if (std::optional<SplitAnswer> split = split_long_text(text)) {
+      return kept_envelope(keep_answer(std::move(split->text)), LongTextPlace{split->member, split->rest});
     }
-    return reply_envelope(answer);
+    return kept_envelope(keep_answer(std::move(text)));
   }
 
   void send(const std::string& text) { return_text(reply_, context_.get(), text); }
@@ -115,13 +120,19 @@ std::optional<std::string> string_property(JSCValue* object, const char* name) {
 
 }  // namespace
 
-std::string kept_envelope(const KeptAnswer& kept) {
+std::string kept_envelope(const KeptAnswer& kept, const std::optional<LongTextPlace>& place) {
   json::Writer out;
   out.begin_object();
   out.key("kept");
   out.string(kept.id);
   out.key("pieces");
   out.number(kept.pieces);
+  if (place) {
+    out.key("text");
+    out.string(place->member);
+    out.key("rest");
+    out.raw_value(place->rest);
+  }
   out.end_object();
   return out.take();
 }

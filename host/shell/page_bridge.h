@@ -39,16 +39,41 @@ onmessage = ({ data }) => {
 // Each call posts {command, args} with args as JSON text; the host replies with the JSON
 // text {"ok": result} or {"error": "text"}, or, for a large result, {"kept": id, "pieces":
 // count} (answer_store.h says why). The bridge then asks for the pieces in order, posting
-// {piece: id, index}, each answered with a piece of the result's JSON text, and hands them
-// to a reader of its own that ends with the call. The next piece is asked for before the
-// last is handed on, so one is always on its way.
+// {piece: id, index}, each answered with a piece of the kept text; the next piece is asked
+// for before the last is handed on, so one is always on its way. When the reply also names
+// a "text" member and the "rest" of the result (long_text.h), the pieces are that member's
+// text as it is, and are only joined; otherwise they are the result's JSON text, read by a
+// reader of its own that ends with the call.
 inline constexpr const char* page_bridge_script = R"js((() => {
   'use strict';
   const channel = window.webkit.messageHandlers.tarnwick;
   const post = channel.postMessage.bind(channel);
   const OwnWorker = window.Worker;
   const has = (object, key) => Object.prototype.hasOwnProperty.call(object, key);
-  const readKept = (kept, pieces) => new Promise((resolve, reject) => {
+  const takePieces = async (kept, pieces, take) => {
+    let next = post({ piece: kept, index: 0 });
+    for (let index = 0; index < pieces; ++index) {
+      const piece = await next;
+      if (index + 1 < pieces) next = post({ piece: kept, index: index + 1 });
+      take(piece);
+    }
+  };
+  const failureText = (failure) => String(failure && failure.message ? failure.message : failure);
+  const readKeptText = ({ kept, pieces, text, rest }) => {
+    let joined = '';
+    return takePieces(kept, pieces, (piece) => {
+      joined += piece;
+    }).then(
+      () => {
+        rest[text] = joined;
+        return rest;
+      },
+      (failure) => {
+        throw failureText(failure);
+      },
+    );
+  };
+  const readKeptJson = ({ kept, pieces }) => new Promise((resolve, reject) => {
     const reader = new OwnWorker('@ANSWER_READER@');
     let settled = false;
     const settle = (outcome, value) => {
@@ -62,21 +87,15 @@ inline constexpr const char* page_bridge_script = R"js((() => {
       event.preventDefault();
       settle(reject, `The command's answer could not be read (${event.message || 'its reader did not start'}).`);
     };
-    (async () => {
-      let next = post({ piece: kept, index: 0 });
-      for (let index = 0; index < pieces; ++index) {
-        const piece = await next;
-        if (index + 1 < pieces) next = post({ piece: kept, index: index + 1 });
-        reader.postMessage({ piece });
-      }
-      reader.postMessage({ end: true });
-    })().catch((failure) => settle(reject, String(failure && failure.message ? failure.message : failure)));
+    takePieces(kept, pieces, (piece) => reader.postMessage({ piece }))
+      .then(() => reader.postMessage({ end: true }))
+      .catch((failure) => settle(reject, failureText(failure)));
   });
   const invoke = async (command, args, options) => {
     const text = JSON.stringify(args === undefined ? {} : args);
     const answer = JSON.parse(await post({ command: String(command), args: text === undefined ? '{}' : text }));
     if (has(answer, 'error')) throw answer.error;
-    if (has(answer, 'kept')) return readKept(answer.kept, answer.pieces);
+    if (has(answer, 'kept')) return has(answer, 'text') ? readKeptText(answer) : readKeptJson(answer);
     return answer.ok;
   };
   Object.defineProperty(window, 'tarnwickHost', {

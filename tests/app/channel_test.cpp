@@ -62,12 +62,16 @@ constexpr const char* calling_page = R"html(<!doctype html><title>waiting</title
     (failure) => { document.title = encodeURIComponent('error ' + (typeof failure) + ' ' + failure); });
 </script>)html";
 
-// The same for answers too large for a title: it shows the loaded request's body length
-// and its last characters.
+// The same for answers too large for a title: for a loaded request, its name, its body's
+// length and whether the body ends as written; for a request list, its length and its last
+// name's length and last characters.
 constexpr const char* large_answer_page = R"html(<!doctype html><title>waiting</title><script>
   const [command, args] = JSON.parse(decodeURIComponent(location.hash.slice(1)));
+  const summary = (value) => Array.isArray(value)
+    ? `${value.length} ${value.at(-1).name.length} ${value.at(-1).name.slice(-3)}`
+    : `${value.name} ${value.body.length} ${value.body.endsWith('\0"\\\n\u00e9nd')}`;
   window.tarnwickHost.invoke(command, args, {}).then(
-    (value) => { document.title = encodeURIComponent('ok ' + value.body.length + ' ' + value.body.slice(-3)); },
+    (value) => { document.title = encodeURIComponent('ok ' + summary(value)); },
     (failure) => { document.title = encodeURIComponent('error ' + (typeof failure) + ' ' + failure); });
 </script>)html";
 
@@ -183,21 +187,30 @@ TEST_F(ChannelTest, TaskAnswersComeBackThroughTheMainLoop) {
 }
 
 TEST_F(ChannelTest, LargeAnswersArriveWholeInPieces) {
-  // Kept and taken in pieces: one, and three whose edges fall among two-byte characters.
+  // A loaded request's long body comes as its text, the request list as JSON; each in one
+  // piece and in three, whose edges fall among two-byte characters. The body ends with
+  // characters its JSON escapes.
   const fs::path project = config_ / "project";
   fs::create_directories(project);
-  int call = 0;
+  const std::string_view escaped_end = R"(\u0000\"\\\n\u00e9nd)";
+  const auto uri_for = [&](const std::string& command, const std::string& args) {
+    return "tarnwick://localhost/large.html?call=" + std::to_string(++calls_) + call_fragment(command, args);
+  };
   for (const std::size_t length : {kept_answer_bytes + 10, 2 * answer_piece_bytes + 10}) {
-    std::string body;
-    while (body.size() < length) body += "b\u00e9";
-    body += "nd";
+    // "bé" is three bytes in an answer, and written escaped in the file.
+    const std::size_t pairs = length / 3 + 1;
+    std::string long_text;
+    for (std::size_t pair = 0; pair < pairs; ++pair) long_text += "b\\u00e9";
     std::ofstream(project / "requests.json")
-        << R"([{"id":"r1","name":"big","method":"POST","domain":"http://x","endpoint":"/","body":")" << body << R"("}])";
-    const std::string args = R"({"projectPath":")" + project.string() + R"(","id":"r1"})";
-    const std::string uri = "tarnwick://localhost/large.html?call=" + std::to_string(++call) +
-                            call_fragment("load_request", args);
-    const std::size_t characters = g_utf8_strlen(body.data(), static_cast<gssize>(body.size()));
-    EXPECT_EQ(title_after_loading(uri), "ok " + std::to_string(characters) + " \u00e9nd") << length;
+        << R"([{"id":"r1","name":"big","method":"POST","domain":"http://x","endpoint":"/","body":")" << long_text
+        << escaped_end << R"("},{"id":"r2","name":")" << long_text << R"(","method":"GET","domain":"http://x","endpoint":"/","body":""}])";
+    const std::string project_args = R"({"projectPath":")" + project.string() + R"(")";
+    EXPECT_EQ(title_after_loading(uri_for("load_request", project_args + R"(,"id":"r1"})")),
+              "ok big " + std::to_string(2 * pairs + 7) + " true")
+        << length;
+    EXPECT_EQ(title_after_loading(uri_for("load_request_list", project_args + "}")),
+              "ok 2 " + std::to_string(2 * pairs) + " \u00e9b\u00e9")
+        << length;
   }
 }
 

@@ -144,7 +144,7 @@ std::string json_report(const std::string& project_folder, const std::vector<Run
   out.key("skipped");
   out.number(static_cast<std::uint64_t>(totals.skipped));
   out.key("timeMs");
-  out.raw_number(decimal(totals.milliseconds));
+  out.raw_value(decimal(totals.milliseconds));
   out.key("requests");
   out.begin_array();
   for (const RunOutcome& outcome : outcomes) {
@@ -171,7 +171,7 @@ std::string json_report(const std::string& project_folder, const std::vector<Run
     }
     if (outcome.kind != RunOutcome::Kind::Skipped) {
       out.key("timeMs");
-      out.raw_number(decimal(outcome.milliseconds));
+      out.raw_value(decimal(outcome.milliseconds));
     }
     out.end_object();
   }

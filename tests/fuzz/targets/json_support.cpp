@@ -33,7 +33,7 @@ void write(Writer& out, const Value& value) {
       const Number& number = value.as_number();
       if (number.kind == Number::Kind::Unsigned) out.number(number.unsigned_value);
       else if (number.kind == Number::Kind::Signed) out.number(number.signed_value);
-      else out.raw_number(tarnwick::text::shortest_decimal(number.float_value).readable());
+      else out.raw_value(tarnwick::text::shortest_decimal(number.float_value).readable());
       break;
     }
     case 3: out.string(value.as_string()); break;

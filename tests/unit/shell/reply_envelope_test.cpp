@@ -13,6 +13,8 @@ TEST(ReplyEnvelope, ResultTravelsAsItsJsonAndErrorsAsAString) {
   EXPECT_EQ(reply_envelope(Answer(error("quote \" backslash \\ line\nend – ü"))),
             "{\"error\":\"quote \\\" backslash \\\\ line\\nend – ü\"}");
   EXPECT_EQ(kept_envelope(KeptAnswer{"f00d", 3}), R"({"kept":"f00d","pieces":3})");
+  EXPECT_EQ(kept_envelope(KeptAnswer{"f00d", 2}, LongTextPlace{"b\"dy", R"({"status":200,"b\"dy":""})"}),
+            R"({"kept":"f00d","pieces":2,"text":"b\"dy","rest":{"status":200,"b\"dy":""}})");
 }
 
 }  // namespace
