@@ -211,6 +211,24 @@ describe("large answers", () => {
       const shown = await page.evaluate(() => JSON.stringify(document.querySelector("#request-result").textContent));
       assert.equal(shown, JSON.stringify(body), name);
     }
+    // Pretty JSON, made into page strings a chunk at a time from its bytes: one byte a
+    // character, and UTF-8 with chunks that start inside a line of U+FEFF (which a UTF-8
+    // decoder must not drop as a byte order mark), in the worker and on the page. Arrays of
+    // strings print as the browser's own.
+    const printed = {
+      "accented letters": Array.from({ length: 40_000 }, (_, i) => `\u00e9t\u00e9 ${i}`),
+      "characters of two, three and four bytes": [`${"\uFEFF".repeat(100_000)}\u00e9\u20ac\u{1F600}`, "\u{1F600}".repeat(30_000)],
+      "the same, drawn by the page itself": [`${"\uFEFF".repeat(40_000)}\u{1F600}`],
+    };
+    for (const [name, value] of Object.entries(printed)) {
+      await sendAnswering(page, JSON.stringify(value));
+      assert.ok(await chunkCount(page) > 1, name);
+      const pretty = JSON.stringify(value, null, 2);
+      const shown = await page.evaluate(() => document.querySelector("#request-result").textContent);
+      let differsAt = 0;
+      while (differsAt < pretty.length && shown[differsAt] === pretty[differsAt]) differsAt += 1;
+      assert.ok(shown === pretty, `${name}: ${shown.length} of ${pretty.length} characters, first difference at ${differsAt}`);
+    }
     // Selecting all of the block and copying gives the text: the line breaks between chunks
     // are hidden, so a copy has each of them once.
     await sendAnswering(page, cases["lines of 100"]);

@@ -1,8 +1,9 @@
 // The response printer's worker: one body in, its chunks out (printer_worker.cpp). First
 // comes the printer's compiled module from the page (or null, and the worker compiles its
-// own), then the body in pieces, then the columns of the view. The answer goes back a
-// message at a time, each when the page asks for the next, so that the page takes a turn
-// for everything else between two; the page ends the worker once the last one has arrived.
+// own), then the body in pieces, then the columns of the view, which start the printing.
+// The answer goes back a message at a time, each made when the page asks for it, so that
+// the page takes a turn for everything else between two; the page ends the worker once the
+// last one has arrived.
 //
 // The page compiles the module once and hands the same one to every worker: a worker's own
 // fresh copy ran its first body on the engine's first, slow tier, three times slower than
@@ -25,10 +26,17 @@ const printer = new Promise((resolve) => {
   ),
 );
 const pieces = [];
-let answer = [];
+let printing = null;
+let failed = false;
 
+// A failure is told once; the page then draws the body itself.
 const postNext = () => {
-  if (answer.length > 0) postMessage(answer.shift());
+  printing
+    ?.then((module) => postMessage(module.nextMessage()))
+    .catch((error) => {
+      if (!failed) postMessage({ failed: String(error) });
+      failed = true;
+    });
 };
 
 onmessage = ({ data }) => {
@@ -41,12 +49,11 @@ onmessage = ({ data }) => {
   } else {
     const body = pieces.join("");
     pieces.length = 0;
-    printer
-      .then((module) => {
-        answer = module.printForView(body, data.columns);
-        postNext();
-        postNext();
-      })
-      .catch((error) => postMessage({ failed: String(error) }));
+    printing = printer.then((module) => {
+      module.startPrinting(body, data.columns);
+      return module;
+    });
+    postNext();
+    postNext();
   }
 };

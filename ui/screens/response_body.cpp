@@ -38,8 +38,8 @@ namespace {
 
 using emscripten::val;
 
-val memory_view(char* bytes, std::size_t size) {
-  return val(emscripten::typed_memory_view(size, reinterpret_cast<unsigned char*>(bytes)));
+val memory_view(const char* bytes, std::size_t size) {
+  return val(emscripten::typed_memory_view(size, reinterpret_cast<const unsigned char*>(bytes)));
 }
 
 // A page string's UTF-8 bytes in module memory (a lone surrogate becomes U+FFFD, as the
@@ -75,14 +75,17 @@ class Utf8Copy {
 };
 
 // Text of one byte per character (most bodies: ASCII with some accented letters) goes
-// through the windows-1252 decoder, twice as fast as the UTF-8 one on the same text.
-// Leaves `utf8` recoded when it was, and says so.
-val text_of(std::string& utf8, bool& one_byte_per_character) {
-  static const val utf8_decoder = val::global("TextDecoder").new_(val("utf-8"));
+// through the windows-1252 decoder, twice as fast as the UTF-8 one on the same text. A
+// chunk may start with U+FEFF, which the UTF-8 decoder would take for a byte order mark.
+val decoded(const ShownBody& shown, std::size_t begin, std::size_t end) {
+  static const val utf8_decoder = [] {
+    val options = val::object();
+    options.set("ignoreBOM", true);
+    return val::global("TextDecoder").new_(val("utf-8"), options);
+  }();
   static const val single_byte_decoder = val::global("TextDecoder").new_(val("windows-1252"));
-  one_byte_per_character = text::recode_as_windows_1252(utf8);
-  const val& decoder = one_byte_per_character ? single_byte_decoder : utf8_decoder;
-  return decoder.call<val>("decode", memory_view(utf8.data(), utf8.size()));
+  const val& decoder = shown.one_byte_per_character ? single_byte_decoder : utf8_decoder;
+  return decoder.call<val>("decode", memory_view(shown.bytes.data() + begin, end - begin));
 }
 
 std::size_t utf8_size_of(const val& text) {
@@ -93,7 +96,7 @@ std::size_t utf8_size_of(const val& text) {
 
 ShownBody shown_body(const val& body) {
   ShownBody shown;
-  shown.text = body;
+  shown.received = body;
   // Longer than the printer takes (its UTF-8 is at least as long): shown as received.
   if (body["length"].as<std::size_t>() > json::max_pretty_body_size) {
     shown.body_utf8_size = utf8_size_of(body);
@@ -107,11 +110,26 @@ ShownBody shown_body(const val& body) {
     shown.bytes = std::move(copy).take();
     return shown;
   }
-  shown.text = text_of(*pretty, shown.one_byte_per_character);
+  shown.pretty = true;
+  shown.one_byte_per_character = text::recode_as_windows_1252(*pretty);
   shown.bytes = std::move(*pretty);
   return shown;
 }
 
-val response_body_text(const val& body) { return shown_body(body).text; }
+std::vector<TextChunk> plan_shown_chunks(const ShownBody& shown, std::size_t columns) {
+  const TextBytes bytes = shown.one_byte_per_character ? TextBytes::OneBytePerCharacter : TextBytes::Utf8;
+  return plan_text_chunks(shown.bytes, bytes, columns, response_chunk_units);
+}
+
+val shown_text(const ShownBody& shown) {
+  return shown.pretty ? decoded(shown, 0, shown.bytes.size()) : shown.received;
+}
+
+val shown_text(const ShownBody& shown, const TextChunk& chunk) {
+  if (shown.pretty) return decoded(shown, chunk.byte_begin, chunk.byte_end);
+  return shown.received.call<val>("substring", chunk.begin, chunk.end);
+}
+
+val response_body_text(const val& body) { return shown_text(shown_body(body)); }
 
 }  // namespace tarnwick::ui

@@ -10,6 +10,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "ui/screens/text_chunks.h"
 
 namespace tarnwick::ui {
 
@@ -25,18 +28,28 @@ std::string shortest_number_in_page(std::string_view number);
 inline constexpr std::size_t max_pretty_growth = 16;
 inline constexpr std::size_t pretty_size_floor = std::size_t{16} << 20;
 
-// What the view shows for a body, as a page string and as bytes in module memory.
+// What the view shows for a body: its pretty form as bytes in module memory, or the body as
+// received. The pretty form becomes page strings a chunk at a time, as it is drawn, so a
+// large one is never one more string of tens of megabytes.
 struct ShownBody {
-  emscripten::val text = emscripten::val::undefined();
-  // The same text: UTF-8, or one byte per character when `one_byte_per_character`; empty
-  // when the body is too long to be copied into the module (it is then shown as received).
+  emscripten::val received = emscripten::val::undefined();  // the body, a page string
+  // The pretty form when `pretty`, else the body's UTF-8; empty when the body is too long to
+  // be copied into the module (it is then shown as received, whole).
   std::string bytes;
-  bool one_byte_per_character = false;
+  bool pretty = false;
+  bool one_byte_per_character = false;  // `bytes` hold windows-1252, not UTF-8
   std::size_t body_utf8_size = 0;  // the body as received, in UTF-8 bytes
 };
 
 // `body` is a page string.
 ShownBody shown_body(const emscripten::val& body);
+
+// The chunks of the shown text (text_chunks.h).
+std::vector<TextChunk> plan_shown_chunks(const ShownBody& shown, std::size_t columns);
+
+// The shown text, whole or one chunk of it, as a page string.
+emscripten::val shown_text(const ShownBody& shown);
+emscripten::val shown_text(const ShownBody& shown, const TextChunk& chunk);
 
 // `body` is a page string; so is the result.
 emscripten::val response_body_text(const emscripten::val& body);

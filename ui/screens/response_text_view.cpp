@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "ui/runtime/console.h"
 #include "ui/screens/text_chunks.h"
@@ -54,19 +55,19 @@ val line_break_element(const val& document) {
 }
 
 void show_text_in_result(val& result, const ShownBody& shown) {
-  const auto units = shown.text["length"].as<std::size_t>();
-  if (units <= response_chunk_units || shown.bytes.empty()) {
-    result.set("textContent", shown.text);
+  // A text of one chunk is one text node (its UTF-8 is at least as long as it is). The
+  // columns are measured in the emptied block.
+  std::vector<TextChunk> chunks;
+  result.set("textContent", page_text(""));
+  if (shown.bytes.size() > response_chunk_units) chunks = plan_shown_chunks(shown, columns_of(result));
+  if (chunks.size() <= 1) {
+    result.set("textContent", shown_text(shown));
     return;
   }
-  result.set("textContent", page_text(""));
   const val document = val::global("document");
-  const std::size_t columns = columns_of(result);
-  const TextBytes bytes = shown.one_byte_per_character ? TextBytes::OneBytePerCharacter : TextBytes::Utf8;
   val fragment = document.call<val>("createDocumentFragment");
-  for (const TextChunk& chunk : plan_text_chunks(shown.bytes, bytes, columns, response_chunk_units)) {
-    fragment.call<void>("appendChild",
-                        chunk_element(document, shown.text.call<val>("substring", chunk.begin, chunk.end), chunk.rows));
+  for (const TextChunk& chunk : chunks) {
+    fragment.call<void>("appendChild", chunk_element(document, shown_text(shown, chunk), chunk.rows));
     if (chunk.ends_at_line_break) fragment.call<void>("appendChild", line_break_element(document));
   }
   result.call<void>("appendChild", fragment);

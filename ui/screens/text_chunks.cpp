@@ -1,11 +1,10 @@
 #include "ui/screens/text_chunks.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace tarnwick::ui {
 namespace {
-
-constexpr std::size_t no_break = static_cast<std::size_t>(-1);
 
 // An empty line still takes a row; a long one wraps.
 std::size_t rows_of_line(std::size_t units, std::size_t columns) {
@@ -26,40 +25,49 @@ std::vector<TextChunk> plan_text_chunks(std::string_view text, TextBytes bytes, 
   columns = std::max<std::size_t>(columns, 1);
   chunk_units = std::max<std::size_t>(chunk_units, 2);
   std::vector<TextChunk> chunks;
-  std::size_t units = 0;        // code units before the byte at hand
-  std::size_t chunk_begin = 0;
-  std::size_t line_begin = 0;
+  // A place in the text, in code units and in bytes.
+  struct Position {
+    std::size_t units = 0;
+    std::size_t bytes = 0;
+  };
+  Position at;           // the byte at hand
+  Position chunk_begin;
+  std::size_t line_begin = 0;   // code units
   std::size_t rows = 0;         // rows of the lines already ended in this chunk
-  std::size_t last_break = no_break;
+  std::optional<Position> last_break;
   std::size_t rows_before_break = 0;
-  for (unsigned char byte : text) {
+  const auto add_chunk = [&chunks, &chunk_begin](Position end, bool ends_at_line_break, std::size_t chunk_rows) {
+    chunks.push_back({chunk_begin.units, end.units, ends_at_line_break, chunk_rows, chunk_begin.bytes, end.bytes});
+  };
+  for (; at.bytes < text.size(); ++at.bytes) {
+    const auto byte = static_cast<unsigned char>(text[at.bytes]);
     const std::size_t width = units_of_byte(byte, bytes);
     if (width == 0) continue;
-    if (units - chunk_begin >= chunk_units) {
+    if (at.units - chunk_begin.units >= chunk_units) {
       // A break at the chunk's very start would leave it empty and lose the blank line it
       // stands for: such a chunk is cut inside its line instead.
-      if (last_break != no_break && last_break > chunk_begin) {
-        chunks.push_back({chunk_begin, last_break, true, rows_before_break});
-        chunk_begin = last_break + 1;
+      if (last_break && last_break->units > chunk_begin.units) {
+        add_chunk(*last_break, true, rows_before_break);
+        chunk_begin = Position{last_break->units + 1, last_break->bytes + 1};
         rows -= rows_before_break;
       } else {
-        chunks.push_back({chunk_begin, units, false, rows + rows_of_line(units - line_begin, columns)});
-        chunk_begin = units;
-        line_begin = units;
+        add_chunk(at, false, rows + rows_of_line(at.units - line_begin, columns));
+        chunk_begin = at;
+        line_begin = at.units;
         rows = 0;
       }
-      last_break = no_break;
+      last_break.reset();
     }
     if (byte == '\n') {
-      rows += rows_of_line(units - line_begin, columns);
-      last_break = units;
+      rows += rows_of_line(at.units - line_begin, columns);
+      last_break = at;
       rows_before_break = rows;
-      line_begin = units + 1;
+      line_begin = at.units + 1;
     }
-    units += width;
+    at.units += width;
   }
-  if (units > chunk_begin || chunks.empty()) {
-    chunks.push_back({chunk_begin, units, false, rows + rows_of_line(units - line_begin, columns)});
+  if (at.units > chunk_begin.units || chunks.empty()) {
+    add_chunk(at, false, rows + rows_of_line(at.units - line_begin, columns));
   }
   return chunks;
 }

@@ -2,7 +2,8 @@
 // Cutting a long text into the pieces the response view draws one by one: each piece ends
 // at a line break where one is near, and carries an estimate of how many rows it takes, so
 // that pieces not drawn yet hold about their real height and the scroll bar tells the truth.
-// Plain C++: offsets are in UTF-16 code units, the page's string positions.
+// Plain C++: offsets are in UTF-16 code units, the page's string positions, and in bytes of
+// the text they were planned on.
 
 #include <cstddef>
 #include <string_view>
@@ -15,6 +16,8 @@ struct TextChunk {
   std::size_t end = 0;    // one past the last; a line break that ends the chunk is not in it
   bool ends_at_line_break = false;  // the line break at `end` separates it from the next
   std::size_t rows = 0;   // estimated rows when lines wrap at `columns`
+  std::size_t byte_begin = 0;  // the same span in bytes
+  std::size_t byte_end = 0;
 };
 
 enum class TextBytes { Utf8, OneBytePerCharacter };
