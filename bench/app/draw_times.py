@@ -3,7 +3,8 @@ and 10 MB of plain text, the time from the host's answer to the status line and 
 drawn and to the whole body being in the view, beside the page's own JSON.stringify(JSON.parse(body), null, 2) of the same body in
 the same run; the longest task on the page's thread during and after drawing; and the
 window's memory (PSS of the program and its WebKit processes) before a 10 MB JSON answer,
-after it, and after a small answer replaced it. Medians of the launches."""
+after it, and after a small answer replaced it, in a launch of its own. Medians of the
+launches."""
 
 import argparse
 import json
@@ -32,7 +33,7 @@ def json_body(megabytes):
     return ('{"items":[' + ",".join(items) + "]}").encode()
 
 
-CASES = [("1 MB JSON", "/data1"), ("10 MB JSON", "/data10"), ("50 MB JSON", "/data50"), ("10 MiB text", "/big")]
+CASES = [("10 MB JSON", "/data10"), ("1 MB JSON", "/data1"), ("50 MB JSON", "/data50"), ("10 MiB text", "/big")]
 
 
 def draw(process, port, path, folder):
@@ -44,25 +45,44 @@ def draw(process, port, path, folder):
     return json.loads(line[5:])
 
 
-def one_launch(app, env, port, folder, settle):
+def send(process, port, path, folder):
+    process.stdin.write(f"send {port} {path} {folder}\n")
+    process.stdin.flush()
+    line = process.stdout.readline().strip()
+    if not line.startswith("sent ") or not line[5:].isdigit():
+        raise RuntimeError(f"send {path} failed: {line!r}")
+
+
+def started(app, env):
     process = subprocess.Popen([app], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                stderr=subprocess.DEVNULL, text=True)
+    if process.stdout.readline().strip() != "drawn":
+        quit_and_wait(process)
+        raise RuntimeError("the window did not draw")
+    return process
+
+
+def timing_launch(app, env, port, folder, settle):
+    process = started(app, env)
     try:
-        if process.stdout.readline().strip() != "drawn":
-            raise RuntimeError("the window did not draw")
+        time.sleep(settle)
+        return {name: draw(process, port, path, folder) for name, path in CASES}
+    finally:
+        quit_and_wait(process)
+
+
+# A launch of its own, where nothing but the answers runs in the page: the floor's own
+# JSON round trip would leave tens of megabytes of garbage behind.
+def memory_launch(app, env, port, folder, settle):
+    process = started(app, env)
+    try:
         time.sleep(settle)
         memory = [pss_kib(process.pid)]
-        timings = {}
-        timings["10 MB JSON"] = draw(process, port, "/data10", folder)
-        time.sleep(settle)
-        memory.append(pss_kib(process.pid))
-        draw(process, port, "/json", folder)
-        time.sleep(settle)
-        memory.append(pss_kib(process.pid))
-        for name, path in CASES:
-            if name not in timings:
-                timings[name] = draw(process, port, path, folder)
-        return timings, memory
+        for path in ("/data10", "/json"):
+            send(process, port, path, folder)
+            time.sleep(settle)
+            memory.append(pss_kib(process.pid))
+        return memory
     finally:
         quit_and_wait(process)
 
@@ -83,7 +103,8 @@ def main():
     runs = []
     try:
         for run in range(options.runs):
-            runs.append(one_launch(options.app, env, port, folder, options.settle))
+            runs.append((timing_launch(options.app, env, port, folder, options.settle),
+                         memory_launch(options.app, env, port, folder, options.settle)))
             timings, memory = runs[-1]
             print(f"run {run + 1}: " + "; ".join(
                 f"{name} {t['drawn']:.0f} ms, whole {t['complete']:.0f} ms (floor {t['floor']:.0f}, "

@@ -57,14 +57,16 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
 void on_sent(GObject* view, GAsyncResult* result, gpointer) { say("sent " + result_text(view, result)); }
 void on_drew(GObject* view, GAsyncResult* result, gpointer) { say("drew " + result_text(view, result)); }
 
-// Opens FOLDER as a project and writes a new GET request for the loopback server's `path`
+// Opens FOLDER as a project and writes a new GET request for the loopback server's PATH
 // in the editor, as a user does; the script goes on with `then` once the request is ready
 // and a moment has passed, as it does before a person presses Send, so the editor's own
-// first drawing is not counted as the send's.
-std::string request_in_editor(const std::string& arguments, const std::string& path, const std::string& then) {
-  const std::size_t blank = arguments.find(' ');
-  const std::string port = arguments.substr(0, blank);
-  const std::string folder = blank == std::string::npos ? "" : arguments.substr(blank + 1);
+// first drawing is not counted as the send's. `arguments` are "PORT PATH FOLDER".
+std::string request_in_editor(const std::string& arguments, const std::string& then) {
+  const std::size_t port_end = arguments.find(' ');
+  const std::size_t path_end = arguments.find(' ', port_end + 1);
+  const std::string port = arguments.substr(0, port_end);
+  const std::string path = arguments.substr(port_end + 1, path_end - port_end - 1);
+  const std::string folder = path_end == std::string::npos ? "" : arguments.substr(path_end + 1);
   gchar* folder_literal = g_strescape(folder.c_str(), nullptr);
   std::string script =
       "const until = async (test) => { while (!test()) await new Promise((f) => setTimeout(f, 10)); };"
@@ -80,13 +82,15 @@ std::string request_in_editor(const std::string& arguments, const std::string& p
   return script;
 }
 
-// "send PORT FOLDER": sends the loopback server's 10 MB answer (/big) and answers with the
-// length of the text the response view shows once it is drawn.
+// "send PORT PATH FOLDER": sends GET PATH, as a user does, and answers with the length of
+// the text the response view shows once the whole body is in it. Nothing else runs in the
+// page, so what the window holds afterwards is what showing the answer costs.
 std::string send_through_editor(const std::string& arguments) {
   return request_in_editor(
-      arguments, "/big",
+      arguments,
       "postRequest();"
-      "await until(() => !$('#request-status').textContent.startsWith('Sending'));"
+      "await until(() => !$('#request-status').textContent.startsWith('Sending') &&"
+      "  !$('#request-result').hasAttribute('aria-busy'));"
       "await new Promise((f) => requestAnimationFrame(() => requestAnimationFrame(f)));"
       "if ($('#request-status').textContent !== '200 OK') return 'failed: ' + $('#request-status').textContent;"
       "return $('#request-result').textContent.length;");
@@ -109,11 +113,8 @@ std::string send_through_editor(const std::string& arguments) {
 // and reading them is then part of the time measured. The body for the floor is taken from
 // the reply, or from the pieces the page hands to the printer.
 std::string draw_through_editor(const std::string& arguments) {
-  const std::size_t blank = arguments.find(' ');
-  const std::string path = arguments.substr(blank + 1, arguments.find(' ', blank + 1) - blank - 1);
-  const std::string port_and_folder = arguments.substr(0, blank) + arguments.substr(blank + 1 + path.size());
   return request_in_editor(
-      port_and_folder, path,
+      arguments,
       "const noteBody = (result) => {"
       "  if (result && typeof result === 'object' && 'body' in result) window.answerBody = result.body;"
       "};"

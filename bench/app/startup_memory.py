@@ -77,7 +77,7 @@ def launch(program, env, port=None, folder=None, settle=2.0):
     at_start = pss_kib(process.pid)
     after_send = None
     if port is not None:
-        process.stdin.write(f"send {port} {folder}\n")
+        process.stdin.write(f"send {port} /big {folder}\n")
         process.stdin.flush()
         answer = process.stdout.readline().strip()
         if not answer.startswith("sent ") or int(answer.split()[1]) != 10 * 1024 * 1024:
