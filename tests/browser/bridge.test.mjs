@@ -141,3 +141,24 @@ test("a command function that is missing becomes a call failure", async () => {
   await view.page.waitForFunction(() => document.querySelector("#project-list")?.textContent.startsWith("Could not load projects: TypeError"));
   await view.context.close();
 });
+
+test("a large answer is fetched apart, once, and only by the page's own origin", async () => {
+  // Through the page: the reader worker fetches it and the call resolves with it whole.
+  const body = `${"\u00e9t\u00e9 ".repeat(300_000)}end`;
+  await server.scriptResult("load_request", { id: "1", name: "n", method: "GET", domain: "d", endpoint: "e", body });
+  const view = await openPage(browser, server);
+  await view.goto();
+  const loaded = await view.page.evaluate(() => window.tarnwickHost.invoke("load_request", { projectPath: "/p", id: "1" }));
+  assert.equal(loaded.body, body);
+  // Straight to the devserver: the call answers where the answer is kept.
+  await server.scriptResult("load_request", { body });
+  const { kept } = await server.invoke("load_request", { projectPath: "/p", id: "1" });
+  const take = (headers) => fetch(`${server.origin}/__devserver/answer`, {
+    method: "POST", headers: { "X-Tarnwick-Token": server.token, ...headers }, body: kept });
+  assert.equal((await take({})).status, 403);
+  const taken = await take({ Origin: server.origin });
+  assert.equal(taken.status, 200);
+  assert.equal((await taken.json()).ok.body, body);
+  assert.equal((await take({ Origin: server.origin })).status, 404);
+  await view.context.close();
+});

@@ -1,8 +1,8 @@
 // How long the page's thread is held once a host answer is in the page: a chain of 0 ms
 // timers notes each gap between its turns, and the part of a gap after the moment the
 // host's answer was read is the time the page spent on it without a break. The devserver's
-// bridge reads a small answer with Response.json() and a large one in a worker of its own
-// (an "answer-reader"), whose message is the moment then. Run as a script in the page
+// bridge reads every answer with Response.json(); a large one is only where to fetch it, in
+// a worker of its own, so the moment is that of the reply. Run as a script in the page
 // (browser and window tests alike); then threadHeld.start() before sending and
 // await threadHeld.stop() once drawing has finished, which answers the longest hold in ms
 // (-1 if no answer came); threadHeld.holds lists the holds over 50 ms as [ms after the
@@ -24,14 +24,6 @@
       noteAnswer();
       return value;
     });
-  };
-  const Started = window.Worker;
-  window.Worker = class extends Started {
-    constructor(url, ...rest) {
-      super(url, ...rest);
-      // Registered before the bridge's own handler, so it runs first.
-      if (String(url).includes("answer-reader")) this.addEventListener("message", noteAnswer);
-    }
   };
   const holds = [];
   const beat = () => {

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -22,6 +23,7 @@
 #include "host/core/task_runner.h"
 #include "tools/devserver/access.h"
 #include "tools/devserver/command_channel.h"
+#include "tools/devserver/kept_answers.h"
 #include "tools/devserver/page_files.h"
 
 namespace {
@@ -32,12 +34,12 @@ constexpr const char* host_script_path = "/__devserver/host.js";
 constexpr const char* answer_reader_path = "/__devserver/answer-reader.js";
 
 // Provided before any page code runs. Resolves with the result, rejects with the host's
-// error text, exactly like the app's channel. An answer of a megabyte or more is read as
-// bytes and handed to a worker of its own to decode and parse, as the app's bridge does:
-// parsing ten megabytes on the page's thread held it for a fifth of a second.
+// error text, exactly like the app's channel. An answer of a megabyte or more comes as
+// {"kept": id}: a worker of its own fetches, decodes and parses it (kept_answers.h says
+// why), as the app's bridge takes large answers apart from the page.
 constexpr const char* host_script = R"JS(
 (() => {
-  const readApart = (bytes) => new Promise((resolve, reject) => {
+  const readApart = (kept) => new Promise((resolve, reject) => {
     const reader = new Worker("@ANSWER_READER@");
     const settle = (outcome, value) => {
       reader.terminate();
@@ -48,7 +50,7 @@ constexpr const char* host_script = R"JS(
       event.preventDefault();
       settle(reject, `The devserver's answer could not be read (${event.message || "its reader did not start"})`);
     };
-    reader.postMessage(bytes, [bytes]);
+    reader.postMessage(kept);
   });
   async function invoke(command, args, options) {
     const response = await fetch("/__devserver/invoke", {
@@ -57,8 +59,8 @@ constexpr const char* host_script = R"JS(
       body: JSON.stringify({ command, args }),
     });
     if (!response.ok) throw `The devserver refused the call (HTTP ${response.status})`;
-    if (Number(response.headers.get("Content-Length")) >= 1 << 20) return readApart(await response.arrayBuffer());
     const answer = await response.json();
+    if ("kept" in answer) return readApart(answer.kept);
     if ("error" in answer) throw answer.error;
     return answer.ok;
   }
@@ -66,11 +68,13 @@ constexpr const char* host_script = R"JS(
 })();
 )JS";
 
-// Takes one answer's UTF-8 bytes and answers {ok: result} or {error: text}.
+// Takes the id of a kept answer, fetches it and answers {ok: result} or {error: text}.
 constexpr const char* answer_reader_script = R"JS(
-onmessage = ({ data }) => {
+onmessage = async ({ data: kept }) => {
   try {
-    const answer = JSON.parse(new TextDecoder().decode(data));
+    const response = await fetch("/__devserver/answer", { method: "POST", body: kept });
+    if (!response.ok) throw `HTTP ${response.status}`;
+    const answer = JSON.parse(await response.text());
     postMessage("error" in answer ? { error: answer.error } : { ok: answer.ok });
   } catch (failure) {
     postMessage({ error: `The devserver's answer could not be read (${failure})` });
@@ -153,6 +157,7 @@ int main(int argc, char** argv) {
   DevApp app;
   tarnwick::TaskThreads workers;
   CommandChannel channel(app, workers);
+  KeptAnswers kept_answers;
   httplib::Server server;
   // Without it small answers wait on delayed acknowledgements (tens of milliseconds each).
   server.set_tcp_nodelay(true);
@@ -205,7 +210,21 @@ int main(int argc, char** argv) {
       response.status = 403;
       return;
     }
-    send_uncompressed(response, channel.invoke(request.body), "application/json");
+    std::string answer = channel.invoke(request.body);
+    if (answer.size() >= kept_answer_bytes) answer = R"({"kept":")" + kept_answers.keep(std::move(answer)) + R"("})";
+    send_uncompressed(response, std::move(answer), "application/json");
+  });
+  server.Post("/__devserver/answer", [&](const httplib::Request& request, httplib::Response& response) {
+    if (!access.allowed_from_page(request)) {
+      response.status = 403;
+      return;
+    }
+    std::optional<std::string> answer = kept_answers.take(request.body);
+    if (!answer) {
+      response.status = 404;
+      return;
+    }
+    send_uncompressed(response, std::move(*answer), "application/json");
   });
   if (options.scripting) {
     server.Post("/__devserver/script", [&](const httplib::Request& request, httplib::Response& response) {
