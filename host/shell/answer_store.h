@@ -18,8 +18,10 @@
 namespace tarnwick::shell {
 
 // Answers at least this long are kept and handed over in pieces; shorter ones come whole
-// in the reply, where reading them on the page's thread takes a few milliseconds.
-inline constexpr std::size_t kept_answer_bytes = std::size_t{1} << 20;
+// in the reply, which is quicker than asking for a piece: an answer of 1.2 MB was on
+// screen in 72 to 83 ms that way against 92 to 106 ms kept, and reading an answer of 2 MB
+// in the reply held the page 19 ms (41 ms the first time), as long as a piece does.
+inline constexpr std::size_t kept_answer_bytes = std::size_t{2} << 20;
 
 // A piece is at most this long, and never ends inside a UTF-8 sequence: two megabytes
 // hold the page's thread 10 to 25 ms while they are made into a page string.

@@ -65,7 +65,8 @@ inline constexpr const char* page_bridge_script = R"js((() => {
       joined += piece;
     }).then(
       () => {
-        rest[text] = joined;
+        // Defined, not assigned: a member named __proto__ stays a member, as JSON.parse makes it.
+        Object.defineProperty(rest, text, { value: joined, enumerable: true, writable: true, configurable: true });
         return rest;
       },
       (failure) => {

@@ -187,8 +187,8 @@ TEST_F(ChannelTest, TaskAnswersComeBackThroughTheMainLoop) {
 }
 
 TEST_F(ChannelTest, LargeAnswersArriveWholeInPieces) {
-  // A loaded request's long body comes as its text, the request list as JSON; each in one
-  // piece and in three, whose edges fall among two-byte characters. The body ends with
+  // A loaded request's long body comes as its text, the request list as JSON; each in two
+  // pieces and in three, whose edges fall among two-byte characters. The body ends with
   // characters its JSON escapes.
   const fs::path project = config_ / "project";
   fs::create_directories(project);
