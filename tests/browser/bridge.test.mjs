@@ -144,7 +144,7 @@ test("a command function that is missing becomes a call failure", async () => {
 
 test("a large answer is fetched apart, once, and only by the page's own origin", async () => {
   // Through the page: the reader worker fetches it and the call resolves with it whole.
-  const body = `${"\u00e9t\u00e9 ".repeat(300_000)}end`;
+  const body = `${"\u00e9t\u00e9 ".repeat(600_000)}end`;
   await server.scriptResult("load_request", { id: "1", name: "n", method: "GET", domain: "d", endpoint: "e", body });
   const view = await openPage(browser, server);
   await view.goto();

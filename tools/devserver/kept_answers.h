@@ -13,8 +13,9 @@
 
 namespace tarnwick::devserver {
 
-// Answers at least this long are kept.
-inline constexpr std::size_t kept_answer_bytes = std::size_t{1} << 20;
+// Answers at least this long are kept; shorter ones are read on the page's thread in a
+// few milliseconds, sooner than a worker could start.
+inline constexpr std::size_t kept_answer_bytes = std::size_t{2} << 20;
 
 class KeptAnswers {
  public:

@@ -34,7 +34,7 @@ constexpr const char* host_script_path = "/__devserver/host.js";
 constexpr const char* answer_reader_path = "/__devserver/answer-reader.js";
 
 // Provided before any page code runs. Resolves with the result, rejects with the host's
-// error text, exactly like the app's channel. An answer of a megabyte or more comes as
+// error text, exactly like the app's channel. An answer of two megabytes or more comes as
 // {"kept": id}: a worker of its own fetches, decodes and parses it (kept_answers.h says
 // why), as the app's bridge takes large answers apart from the page.
 constexpr const char* host_script = R"JS(
