@@ -32,6 +32,36 @@ void return_text(WebKitScriptMessageReply* reply, JSCContext* context, const std
   webkit_script_message_reply_return_value(reply, value.get());
 }
 
+// An answer made ready for the way back, as far as it can be before the main thread:
+// splitting out a large answer's long text reads all of it (170 ms for 100 MB of text,
+// 400 ms when most of it is escapes), which the window's own thread should not wait on.
+struct ReadyReply {
+  std::string text;  // the reply; when `keep`, the answer's JSON to keep instead
+  bool keep = false;
+  std::optional<SplitAnswer> split;  // when `keep`: the answer's long text, kept instead
+};
+
+ReadyReply ready(Answer answer) {
+  ReadyReply reply;
+  if (!answer.ok() || answer.value().size() < kept_answer_bytes) {
+    reply.text = reply_envelope(answer);
+    return reply;
+  }
+  reply.text = std::move(answer).value();
+  reply.keep = true;
+  reply.split = split_long_text(reply.text);
+  return reply;
+}
+
+// Main thread only: the answer store is the main thread's.
+std::string envelope(ReadyReply reply) {
+  if (!reply.keep) return std::move(reply.text);
+  if (reply.split) {
+    return kept_envelope(keep_answer(std::move(reply.split->text)), LongTextPlace{reply.split->member, reply.split->rest});
+  }
+  return kept_envelope(keep_answer(std::move(reply.text)));
+}
+
 // One call's way back to the page. Owns a reference to WebKit's reply and to the script
 // context the answer value is made in; both are only used and released on the main thread.
 class PendingReply {
@@ -42,12 +72,14 @@ class PendingReply {
   PendingReply(const PendingReply&) = delete;
   PendingReply& operator=(const PendingReply&) = delete;
 
-  // Names the command in the answer given when memory runs out on the way back.
+  // Names the command in the answer given when memory runs out on the way back. Set before
+  // the call is handed on, read only after.
   void set_command(std::string command) { command_ = std::move(command); }
+  const std::string& command() const { return command_; }
 
-  void deliver(Answer answer) {
+  void deliver(ReadyReply reply) {
     try {
-      send(envelope(std::move(answer)));
+      send(envelope(std::move(reply)));
     } catch (const std::bad_alloc&) {
       // The large text is gone by now; the short error fits where it did not.
       send(reply_envelope(error(out_of_memory(command_))));
@@ -55,15 +87,6 @@ class PendingReply {
   }
 
  private:
-  static std::string envelope(Answer answer) {
-    if (!answer.ok() || answer.value().size() < kept_answer_bytes) return reply_envelope(answer);
-    std::string text = std::move(answer).value();
-    if (std::optional<SplitAnswer> split = split_long_text(text)) {
-      return kept_envelope(keep_answer(std::move(split->text)), LongTextPlace{split->member, split->rest});
-    }
-    return kept_envelope(keep_answer(std::move(text)));
-  }
-
   void send(const std::string& text) { return_text(reply_, context_.get(), text); }
 
   WebKitScriptMessageReply* reply_;
@@ -72,7 +95,8 @@ class PendingReply {
 };
 
 // The dispatcher's Reply may be copied and is called exactly once, possibly on a worker.
-// The first call takes the pending reply out and answers on the main thread.
+// The first call takes the pending reply out, makes the answer ready where it is, and
+// answers on the main thread.
 class ReplySlot {
  public:
   explicit ReplySlot(std::unique_ptr<PendingReply> pending) : pending_(pending.release()) {}
@@ -93,16 +117,22 @@ class ReplySlot {
   void answer(Answer answer) {
     std::unique_ptr<PendingReply> pending(pending_.exchange(nullptr));
     if (!pending) return;
+    ReadyReply reply;
+    try {
+      reply = ready(std::move(answer));
+    } catch (const std::bad_alloc&) {
+      reply = ready(error(out_of_memory(pending->command())));
+    }
     if (on_main_thread()) {
-      pending->deliver(std::move(answer));
+      pending->deliver(std::move(reply));
       return;
     }
     std::shared_ptr<PendingReply> shared(std::move(pending));
     try {
-      run_on_main_thread([shared, answer = std::move(answer)]() mutable { shared->deliver(std::move(answer)); });
+      run_on_main_thread([shared, reply = std::move(reply)]() mutable { shared->deliver(std::move(reply)); });
     } catch (const std::bad_alloc&) {
       // No room to carry the answer over: the page still hears that the command failed.
-      run_on_main_thread([shared] { shared->deliver(error(out_of_memory("the command"))); });
+      run_on_main_thread([shared] { shared->deliver(ready(error(out_of_memory("the command")))); });
     }
   }
 
