@@ -264,6 +264,72 @@ describe("large answers", () => {
     await view.context.close();
   });
 
+  test("a text too tall to lay out is shown a part at a time, with notes that step through it", async () => {
+    const view = await newRequest();
+    const { page } = view;
+    // Three million lines: more than a browser lays out in one block at any usual font.
+    const body = `[${"0,".repeat(2_999_999)}0]`;
+    await sendAnswering(page, body);
+    const lines = JSON.stringify(JSON.parse(body), null, 2).split("\n");
+    await page.evaluate((all) => { window.lines = all; }, lines);
+    const notes = () => page.evaluate(() => [...document.querySelectorAll(".response-part")].map((note) => ({
+      hidden: note.hidden,
+      text: note.querySelector("p")?.textContent,
+      buttons: [...note.querySelectorAll("button")].map((button) => `${button.textContent}${button.disabled ? " (disabled)" : ""}`),
+    })));
+    // Which lines a note says are shown, checked against the block's text.
+    const shownLines = async () => {
+      const [above, below] = await notes();
+      assert.deepEqual(below, above);
+      const pattern = /^Part ([\d,]+) of ([\d,]+) is shown: lines ([\d,]+)\u2013([\d,]+) of ([\d,]+)\. The whole text is too long to lay out at once, so find and copy reach this part only\.$/;
+      assert.match(above.text ?? "", pattern, JSON.stringify(above));
+      const [part, parts, first, last, total] = above.text.match(pattern).slice(1).map((n) => Number(n.replaceAll(",", "")));
+      assert.equal(total, lines.length);
+      assert.ok(await page.evaluate(([from, to]) =>
+        document.querySelector("#request-result").textContent === window.lines.slice(from - 1, to).join("\n"), [first, last]));
+      // The block stays well inside what the browser lays out, so its end can be scrolled to.
+      assert.ok(await page.evaluate(() => document.querySelector("#request-result").scrollHeight < 2 ** 25));
+      return { part, parts, first, last, buttons: above.buttons };
+    };
+    const first = await shownLines();
+    assert.ok(first.parts >= 2 && first.parts <= 4, `${first.parts} parts`);
+    assert.deepEqual(first.buttons, ["Previous part (disabled)", "Next part"]);
+    assert.equal(first.first, 1);
+
+    // Steps on with the button of the note above or below, and waits for the part to be drawn.
+    const next = async (note, part) => {
+      await page.locator(note).getByRole("button", { name: "Next part" }).click();
+      await page.waitForFunction((wanted) => document.querySelector("#response-part p").textContent.startsWith(`Part ${wanted} `),
+        part);
+      await waitUntilDrawn(page);
+    };
+    await next("#response-part-end", 2);
+    const second = await shownLines();
+    assert.deepEqual([second.part, second.first], [2, first.last + 1]);
+    // The part is read from its start.
+    assert.ok(await page.evaluate(() => document.querySelector("#response-part").getBoundingClientRect().top >= 0));
+    for (let part = 3; part <= first.parts; part += 1) await next("#response-part", part);
+    const last = await shownLines();
+    assert.deepEqual([last.last, last.buttons], [lines.length, ["Previous part", "Next part (disabled)"]]);
+    await page.locator("#response-part").getByRole("button", { name: "Previous part" }).click();
+    await page.waitForFunction((part) => document.querySelector("#response-part p").textContent.startsWith(`Part ${part} `),
+      last.part - 1);
+    await waitUntilDrawn(page);
+    assert.equal((await shownLines()).part, last.part - 1);
+
+    // A save blanks the notes with the rest of the view; so does a short answer.
+    await page.fill("#request-name-input", "Parts");
+    await page.getByRole("button", { name: "Save request" }).click();
+    await page.locator("#request-status", { hasText: "Request saved." }).waitFor();
+    assert.deepEqual((await notes()).map((note) => note.hidden), [true, true]);
+    await sendAnswering(page, body);
+    assert.equal((await notes())[0].hidden, false);
+    await sendAnswering(page, "[1]");
+    assert.deepEqual((await notes()).map((note) => [note.hidden, note.text]), [[true, undefined], [true, undefined]]);
+    assert.deepEqual(view.pageErrors, []);
+    await view.context.close();
+  });
+
   test("the browser's find reaches text that is not drawn yet", async () => {
     const view = await newRequest();
     const { page } = view;

@@ -7,14 +7,19 @@
 // next are made. The page drops the worker when the job is done, and with it the memory
 // the job needed.
 //
-// Messages, in order: {size} (the body's UTF-8 bytes), then {texts, rows, breaks} for each
-// run of chunks (their texts, estimated rows, whether a hidden line break follows each),
-// then {done: true}.
+// A text taller than the view can lay out is answered a part at a time: the page names the
+// part, and the worker answers only its chunks.
+//
+// Messages, in order: {size} (the body's UTF-8 bytes; with part, parts, firstLine, lastLine
+// and lines when the text has more than one part), then {texts, rows, breaks} for each run
+// of chunks (their texts, estimated rows, whether a hidden line break follows each), then
+// {done: true}.
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
 #include <algorithm>
+#include <string_view>
 #include <cstddef>
 #include <optional>
 #include <vector>
@@ -33,33 +38,40 @@ constexpr std::size_t chunks_per_message = 8;
 
 class PrintJob {
  public:
-  // `body` is a page string; `columns` the characters that fit a row of the result block.
-  PrintJob(const val& body, std::size_t columns) : shown_(shown_body(body)) {
-    if (!shown_.bytes.empty()) chunks_ = plan_shown_chunks(shown_, columns);
+  // `body` is a page string; `columns` the characters that fit a row of the result block,
+  // `most_rows` the rows it can hold; `part` the part wanted (the last one when past it).
+  PrintJob(const val& body, std::size_t columns, std::size_t most_rows, std::size_t part)
+      : shown_(shown_body(body)) {
+    if (shown_.bytes.empty()) return;
+    chunks_ = plan_shown_chunks(shown_, columns);
+    parts_ = plan_text_parts(chunks_, most_rows);
+    part_ = std::min(part, parts_.size() - 1);
+    next_chunk_ = parts_[part_].first_chunk;
+    end_chunk_ = parts_[part_].end_chunk;
   }
 
   val next_message() {
     if (!size_sent_) {
       size_sent_ = true;
-      val message = val::object();
-      message.set("size", shown_.body_utf8_size);
-      return message;
+      return size_message();
     }
     if (shown_.bytes.empty() && !whole_sent_) {
       // Too long to be copied into the module: one block, as received.
       whole_sent_ = true;
       return chunk_message({shown_.received}, {val(1)}, {val(false)});
     }
-    if (next_chunk_ < chunks_.size()) {
+    if (next_chunk_ < end_chunk_) {
       // The first chunk alone: it holds the first screen.
-      const std::size_t count = next_chunk_ == 0 ? 1 : std::min(chunks_per_message, chunks_.size() - next_chunk_);
+      const bool first = next_chunk_ == parts_[part_].first_chunk;
+      const std::size_t count = first ? 1 : std::min(chunks_per_message, end_chunk_ - next_chunk_);
       std::vector<val> texts;
       std::vector<val> rows;
       std::vector<val> breaks;
       for (std::size_t at = next_chunk_; at < next_chunk_ + count; ++at) {
         texts.push_back(shown_text(shown_, chunks_[at]));
         rows.push_back(val(chunks_[at].rows));
-        breaks.push_back(val(chunks_[at].ends_at_line_break));
+        // A part ends with its last line, not with the break that leads to the next part.
+        breaks.push_back(val(chunks_[at].ends_at_line_break && at + 1 < end_chunk_));
       }
       next_chunk_ += count;
       return chunk_message(texts, rows, breaks);
@@ -83,9 +95,34 @@ class PrintJob {
     return message;
   }
 
+  val size_message() const {
+    val message = val::object();
+    message.set("size", shown_.body_utf8_size);
+    if (parts_.size() > 1) {
+      // Lines are counted by their breaks: the text's first line is line 1.
+      const std::string_view text = shown_.bytes;
+      const std::size_t begin = chunks_[parts_[part_].first_chunk].byte_begin;
+      const std::size_t end = chunks_[parts_[part_].end_chunk - 1].byte_end;
+      const auto breaks = [text](std::size_t from, std::size_t to) {
+        return static_cast<std::size_t>(std::count(text.begin() + from, text.begin() + to, '\n'));
+      };
+      const std::size_t first_line = breaks(0, begin) + 1;
+      const std::size_t last_line = first_line + breaks(begin, end);
+      message.set("part", part_);
+      message.set("parts", parts_.size());
+      message.set("firstLine", first_line);
+      message.set("lastLine", last_line);
+      message.set("lines", last_line + breaks(end, text.size()));
+    }
+    return message;
+  }
+
   ShownBody shown_;
   std::vector<TextChunk> chunks_;
+  std::vector<TextPart> parts_;
+  std::size_t part_ = 0;
   std::size_t next_chunk_ = 0;
+  std::size_t end_chunk_ = 0;
   bool size_sent_ = false;
   bool whole_sent_ = false;
 };
@@ -96,7 +133,9 @@ std::optional<PrintJob>& job() {
   return current;
 }
 
-void start_printing(const val& body, std::size_t columns) { job().emplace(body, columns); }
+void start_printing(const val& body, std::size_t columns, std::size_t most_rows, std::size_t part) {
+  job().emplace(body, columns, most_rows, part);
+}
 
 val next_message() { return job() ? job()->next_message() : PrintJob::done_message(); }
 

@@ -1,6 +1,7 @@
 // The response printer's worker: one body in, its chunks out (printer_worker.cpp). First
 // comes the printer's compiled module from the page (or null, and the worker compiles its
-// own), then the body in pieces, then the columns of the view, which start the printing.
+// own), then the body in pieces, then the view's measures and the part of the text wanted,
+// which start the printing.
 // The answer goes back a message at a time, each made when the page asks for it, so that
 // the page takes a turn for everything else between two; the page ends the worker once the
 // last one has arrived.
@@ -50,7 +51,7 @@ onmessage = ({ data }) => {
     const body = pieces.join("");
     pieces.length = 0;
     printing = printer.then((module) => {
-      module.startPrinting(body, data.columns);
+      module.startPrinting(body, data.columns, data.mostRows, data.part);
       return module;
     });
     postNext();

@@ -8,6 +8,7 @@
 #include "ui/runtime/component.h"
 #include "ui/runtime/lifecycle_callbacks.h"
 #include "ui/screens/editor.h"
+#include "ui/screens/response_parts.h"
 #include "ui/screens/root.h"
 
 namespace tarnwick::ui {
@@ -32,6 +33,11 @@ val run_open_project(const CallbackArgs& args) {
 
 val run_open_request(const CallbackArgs& args) {
   if (auto id = args.text(0)) open_request(*id);
+  return val::undefined();
+}
+
+val run_show_response_part(const CallbackArgs& args) {
+  if (auto part = args.whole_number(0)) show_response_part(*part);
   return val::undefined();
 }
 
@@ -65,6 +71,7 @@ CallbackList build_callback_list() {
            CallbackEntry{"browseProjectFolder", "browse_project_folder", &no_arguments<browse_project_folder>},
            CallbackEntry{"saveRequestShortcut", "save_request_shortcut", &keyboard_event<save_request_shortcut>},
            CallbackEntry{"toggleResponseHeaders", "toggle_response_headers", &no_arguments<toggle_response_headers>},
+           CallbackEntry{"showResponsePart", "show_response_part", &run_show_response_part},
            CallbackEntry{"cancelGitignoreWarning", "cancel_gitignore_warning", &no_arguments<cancel_gitignore_warning>},
            CallbackEntry{"showProjectPicker", "show_project_picker_action", &no_arguments<show_project_picker_action>},
            CallbackEntry{"showRequestPicker", "show_request_picker_action", &no_arguments<show_request_picker_action>},

@@ -8,6 +8,7 @@
 
 #include "ui/runtime/console.h"
 #include "ui/runtime/page_helpers.h"
+#include "ui/screens/response_parts.h"
 #include "ui/screens/response_text_view.h"
 #include "ui/screens/text_chunks.h"
 
@@ -17,7 +18,8 @@ namespace {
 using emscripten::val;
 
 // Starts a worker on one body: the body goes over in pieces, one a task (a message channel's
-// turn, which no timer clamping delays), then the columns, which start the printing. The
+// turn, which no timer clamping delays), then the view's measures and the part wanted, which
+// start the printing. The
 // worker reports every message, and a failure to load or run, to the module with the
 // number of the drawing it works for. next() asks for the next message after a turn of the
 // page's timers; end() stops the pieces and the worker. A worker that has done its job is
@@ -44,7 +46,7 @@ const startSpare = (url, moduleUrl) => {
   worker.onerror = (event) => { event.preventDefault(); if (spare === worker) spare = null; };
   spare = worker;
 };
-return (url, moduleUrl, drawing, body, columns, pieceUnits) => {
+return (url, moduleUrl, drawing, body, columns, mostRows, part, pieceUnits) => {
   const worker = spare ?? startWorker(url, moduleUrl);
   spare = null;
   let ended = false;
@@ -58,7 +60,7 @@ return (url, moduleUrl, drawing, body, columns, pieceUnits) => {
   turns.port1.onmessage = () => {
     if (ended) return;
     if (at >= body.length) {
-      worker.postMessage({ columns });
+      worker.postMessage({ columns, mostRows, part });
       turns.port1.close();
       return;
     }
@@ -79,10 +81,11 @@ return (url, moduleUrl, drawing, body, columns, pieceUnits) => {
 };
 )JS";
 
-val start_worker(const val& url, unsigned drawing, const val& body, std::size_t columns) {
+val start_worker(const val& url, unsigned drawing, const val& body, const TextBox& box, std::size_t part) {
   static const val start = val::global("Function").new_(val("deliver"), val(start_worker_source))(
       val::module_property("tarnwick_printer_message"));
-  return start(url, val::module_property("printerModule"), drawing, body, columns, body_piece_units);
+  return start(url, val::module_property("printerModule"), drawing, body, box.columns, box.most_rows, part,
+               body_piece_units);
 }
 
 struct Drawing {
@@ -155,7 +158,9 @@ void add_chunks(val& result, const val& message, std::size_t section_chunks) {
 
 }  // namespace
 
-void draw_response_body(val result, const val& body, std::function<void(std::size_t)> show_size) {
+namespace {
+
+void start_drawing(val result, const val& body, std::size_t part, std::function<void(std::size_t)> show_size) {
   cancel_response_drawing();
   const val worker_url = val::module_property("printerWorker");
   if (body["length"].as<std::size_t>() <= drawn_at_once_units || !worker_url.isString()) {
@@ -166,9 +171,21 @@ void draw_response_body(val result, const val& body, std::function<void(std::siz
   const unsigned number = ++drawings;
   result.set("textContent", page_text(""));
   set_element_attribute(result, "aria-busy", "true");
-  val printing = start_worker(worker_url, number, body, columns_of(result));
+  val printing = start_worker(worker_url, number, body, measure_text_box(result), part);
   current_drawing() = Drawing{number, std::move(result), body, std::move(printing), std::move(show_size),
                               chunks_per_section_for(body["length"].as<std::size_t>())};
+}
+
+}  // namespace
+
+void draw_response_body(val result, const val& body, std::function<void(std::size_t)> show_size) {
+  forget_response_parts(result);
+  start_drawing(std::move(result), body, 0, std::move(show_size));
+}
+
+void draw_response_part(val result, const val& body, std::size_t part) {
+  // The time-and-size line already tells of this body.
+  start_drawing(std::move(result), body, part, [](std::size_t) {});
 }
 
 bool cancel_response_drawing() {
@@ -187,10 +204,14 @@ void take_printer_message(unsigned number, val message) {
   if (message.hasOwnProperty("failed")) {
     console_error({page_text("Could not print the response in a worker: "), message["failed"]});
     Drawing failed = end_drawing();
+    forget_response_parts(failed.result);
     draw_at_once(failed.result, failed.body, failed.show_size);
     return;
   }
-  if (message.hasOwnProperty("size")) drawing->show_size(message["size"].as<std::size_t>());
+  if (message.hasOwnProperty("size")) {
+    drawing->show_size(message["size"].as<std::size_t>());
+    show_response_part_notes(drawing->result, drawing->body, message);
+  }
   if (message.hasOwnProperty("texts")) {
     add_chunks(drawing->result, message, drawing->section_chunks);
     drawing->printing.call<void>("next");

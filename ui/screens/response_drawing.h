@@ -2,7 +2,8 @@
 // Draws a response body into the result block without holding the page's thread. A body
 // short enough to print and draw well inside one frame is drawn at once; a longer one is
 // printed by a worker of its own (ui/printer_worker), whose chunks are added as they
-// arrive, the first screen first, while the block carries aria-busy="true". One body is
+// arrive, the first screen first, while the block carries aria-busy="true". A text too tall
+// for the browser to lay out is drawn a part at a time (response_parts.h). One body is
 // drawn at a time: a newer answer, a save, an error or leaving the editor ends the older
 // drawing, and nothing of it appears afterwards.
 
@@ -26,6 +27,10 @@ inline constexpr std::size_t body_piece_units = std::size_t{1} << 20;
 // given the body's size in UTF-8 bytes as soon as it is known.
 void draw_response_body(emscripten::val result, const emscripten::val& body,
                         std::function<void(std::size_t utf8_size)> show_size);
+
+// Draws part `part` of the body's text into `result` (response_parts.h), in place of what
+// it showed.
+void draw_response_part(emscripten::val result, const emscripten::val& body, std::size_t part);
 
 // Ends the drawing under way and answers true, or answers false when there is none.
 bool cancel_response_drawing();

@@ -14,23 +14,30 @@ namespace {
 using emscripten::val;
 
 constexpr std::size_t fallback_columns = 80;
+constexpr std::size_t fallback_most_rows = 1'000'000;  // rows of 25 px
 
 }  // namespace
 
 // Measured with a short probe: a layout of one line, before the chunks are added.
-std::size_t columns_of(val& result) {
+TextBox measure_text_box(val& result) {
   const val document = val::global("document");
   val probe = document.call<val>("createElement", val("span"));
   probe.set("textContent", val("0000000000"));
   result.call<void>("appendChild", probe);
-  const auto character_width = probe.call<val>("getBoundingClientRect")["width"].as<double>() / 10;
+  const val box = probe.call<val>("getBoundingClientRect");
+  const auto character_width = box["width"].as<double>() / 10;
+  const auto line_height = box["height"].as<double>();
   const val style = val::global("getComputedStyle")(result);
   const double padding = std::atof(style["paddingLeft"].as<std::string>().c_str()) +
                          std::atof(style["paddingRight"].as<std::string>().c_str());
   const double width = result["clientWidth"].as<double>() - padding;
   result.call<void>("removeChild", probe);
-  if (!(character_width > 0) || !(width > character_width)) return fallback_columns;
-  return static_cast<std::size_t>(std::floor(width / character_width));
+  TextBox measured{fallback_columns, fallback_most_rows};
+  if (character_width > 0 && width > character_width) {
+    measured.columns = static_cast<std::size_t>(std::floor(width / character_width));
+  }
+  if (line_height > 0) measured.most_rows = static_cast<std::size_t>(tallest_shown_text_px / line_height);
+  return measured;
 }
 
 void set_estimated_rows(val& block, std::size_t rows) {
@@ -59,7 +66,7 @@ void show_text_in_result(val& result, const ShownBody& shown) {
   // columns are measured in the emptied block.
   std::vector<TextChunk> chunks;
   result.set("textContent", page_text(""));
-  if (shown.bytes.size() > response_chunk_units) chunks = plan_shown_chunks(shown, columns_of(result));
+  if (shown.bytes.size() > response_chunk_units) chunks = plan_shown_chunks(shown, measure_text_box(result).columns);
   if (chunks.size() <= 1) {
     result.set("textContent", shown_text(shown));
     return;

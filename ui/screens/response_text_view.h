@@ -17,8 +17,18 @@ namespace tarnwick::ui {
 // The whole text at once, planned and made into chunks in this task.
 void show_text_in_result(emscripten::val& result, const ShownBody& shown);
 
-// How many characters of the block's font fit a row of the empty block.
-std::size_t columns_of(emscripten::val& result);
+// WebKit and Chromium lay a block out to at most 2^25 CSS pixels (33,554,432) and cut off
+// whatever lies further, out of reach of scrolling and of find. A text taller than three
+// quarters of that is shown a part at a time, which leaves room for rows estimated short.
+inline constexpr double tallest_shown_text_px = 25'000'000;
+
+// What the empty block holds: the characters of its font that fit a row, and the rows that
+// fit the tallest text it shows.
+struct TextBox {
+  std::size_t columns = 0;
+  std::size_t most_rows = 0;
+};
+TextBox measure_text_box(emscripten::val& result);
 
 // A block skipped while far from the viewport keeps this estimated height until drawn.
 void set_estimated_rows(emscripten::val& block, std::size_t rows);

@@ -12,6 +12,7 @@
 #include "ui/runtime/page_records.h"
 #include "ui/screens/editor.h"
 #include "ui/screens/response_drawing.h"
+#include "ui/screens/response_parts.h"
 #include "ui/screens/root.h"
 
 namespace tarnwick::ui {
@@ -84,6 +85,7 @@ bool is_save_key(const val& event) {
 void clear_response_view() {
   cancel_response_drawing();
   if (std::optional<val> result = find_single_element("#request-result")) {
+    forget_response_parts(*result);
     // Keep the area's size while it is empty, so the page does not jump after a save.
     double height = std::floor((*result)["clientHeight"].as<double>());
     if (height > 0) set_element_attribute(*result, "style", "min-height: " + std::to_string(static_cast<long long>(height)) + "px");

@@ -72,4 +72,18 @@ std::vector<TextChunk> plan_text_chunks(std::string_view text, TextBytes bytes, 
   return chunks;
 }
 
+std::vector<TextPart> plan_text_parts(const std::vector<TextChunk>& chunks, std::size_t most_rows) {
+  std::vector<TextPart> parts;
+  std::size_t rows = 0;
+  for (std::size_t at = 0; at < chunks.size(); ++at) {
+    if (parts.empty() || (rows + chunks[at].rows > most_rows && rows > 0)) {
+      parts.push_back({at, at});
+      rows = 0;
+    }
+    rows += chunks[at].rows;
+    parts.back().end_chunk = at + 1;
+  }
+  return parts;
+}
+
 }  // namespace tarnwick::ui

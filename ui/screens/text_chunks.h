@@ -31,4 +31,14 @@ inline constexpr std::size_t response_chunk_units = 32 * 1024;
 std::vector<TextChunk> plan_text_chunks(std::string_view text, TextBytes bytes, std::size_t columns,
                                         std::size_t chunk_units);
 
+// A run of chunks shown together: [first_chunk, end_chunk).
+struct TextPart {
+  std::size_t first_chunk = 0;
+  std::size_t end_chunk = 0;
+};
+
+// The chunks in runs of at most `most_rows` estimated rows each (a chunk longer than that is
+// a run of its own), in order; one run holds them all when they fit.
+std::vector<TextPart> plan_text_parts(const std::vector<TextChunk>& chunks, std::size_t most_rows);
+
 }  // namespace tarnwick::ui
