@@ -39,8 +39,8 @@ void on_asked(GObject* view, GAsyncResult* result, gpointer data) {
   (*guard)->asking = false;
   GError* failure = nullptr;
   auto answer = adopt(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &failure));
+  const GErrorPtr failed(failure);
   const bool page_asks = answer && jsc_value_is_boolean(answer.get()) && jsc_value_to_boolean(answer.get());
-  if (failure != nullptr) g_error_free(failure);
   // A page that could not be asked must never keep the user from closing.
   if (!page_asks) close_now(**guard);
 }

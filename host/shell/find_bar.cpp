@@ -2,10 +2,13 @@
 
 #include <string>
 
+#include "host/shell/find_in_page_script.h"
+
 namespace tarnwick::shell {
 namespace {
 
-constexpr guint32 find_options = WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
+// The page's scripts run in the main world; the search keeps to a world of its own.
+constexpr const char* find_world = "tarnwick-find";
 
 // Ctrl on Linux and Windows keyboards, Meta or Super (the Command key) on a Mac's.
 bool is_shortcut_modifier(guint state) {
@@ -37,7 +40,7 @@ GtkWidget* clipped_to_any_width(GtkWidget* row) {
 }  // namespace
 
 FindBar::FindBar(GtkWindow* window, WebKitWebView* view)
-    : view_(view), finder_(webkit_web_view_get_find_controller(view)) {
+    : view_(view), finding_(adopt(g_cancellable_new())) {
   bar_ = GTK_SEARCH_BAR(gtk_search_bar_new());
   entry_ = GTK_SEARCH_ENTRY(gtk_search_entry_new());
   gtk_entry_set_placeholder_text(GTK_ENTRY(entry_), "Find");
@@ -71,9 +74,9 @@ FindBar::FindBar(GtkWindow* window, WebKitWebView* view)
   g_signal_connect(entry_, "previous-match", G_CALLBACK(on_previous), this);
   g_signal_connect(entry_, "stop-search", G_CALLBACK(on_stop), this);
   g_signal_connect(bar_, "notify::search-mode-enabled", G_CALLBACK(on_mode_changed), this);
-  g_signal_connect(finder_, "counted-matches", G_CALLBACK(on_counted), this);
-  g_signal_connect(finder_, "failed-to-find-text", G_CALLBACK(on_not_found), this);
 }
+
+FindBar::~FindBar() { g_cancellable_cancel(finding_.get()); }
 
 void FindBar::open() {
   gtk_search_bar_set_search_mode(bar_, TRUE);
@@ -87,15 +90,37 @@ void FindBar::close() { gtk_search_bar_set_search_mode(bar_, FALSE); }
 
 bool FindBar::is_open() const { return gtk_search_bar_get_search_mode(bar_) != FALSE; }
 
-void FindBar::search() {
+void FindBar::search() { find(0); }
+
+void FindBar::find(int step) {
   const char* text = gtk_entry_get_text(GTK_ENTRY(entry_));
   if (text == nullptr || *text == '\0') {
-    webkit_find_controller_search_finish(finder_);
     gtk_label_set_text(match_count_, "");
     return;
   }
-  webkit_find_controller_search(finder_, text, find_options, max_counted_matches);
-  webkit_find_controller_count_matches(finder_, text, find_options, max_counted_matches);
+  GVariantBuilder arguments;
+  g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
+  g_variant_builder_add(&arguments, "{sv}", "text", g_variant_new_string(text));
+  g_variant_builder_add(&arguments, "{sv}", "step", g_variant_new_int32(step));
+  g_variant_builder_add(&arguments, "{sv}", "most", g_variant_new_uint32(max_counted_matches));
+  webkit_web_view_call_async_javascript_function(view_, find_in_page_script, -1, g_variant_builder_end(&arguments),
+                                                 find_world, nullptr, finding_.get(), on_found, this);
+}
+
+void FindBar::on_found(GObject* view, GAsyncResult* result, gpointer self) {
+  GError* failure = nullptr;
+  auto answer = adopt(webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &failure));
+  const GErrorPtr failed(failure);
+  // Cancelled: the bar is gone.
+  if (failed && g_error_matches(failed.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
+  auto* bar = static_cast<FindBar*>(self);
+  if (!answer || !jsc_value_is_object(answer.get())) {
+    // A page that could not be searched (one still loading, say) shows no count.
+    gtk_label_set_text(bar->match_count_, "");
+    return;
+  }
+  auto count = adopt(jsc_value_object_get_property(answer.get(), "count"));
+  bar->show_match_count(jsc_value_is_number(count.get()) ? static_cast<guint>(jsc_value_to_double(count.get())) : 0);
 }
 
 void FindBar::show_match_count(guint count) {
@@ -136,16 +161,7 @@ gboolean FindBar::on_entry_key(GtkWidget*, GdkEventKey* event, gpointer self) {
 
 void FindBar::on_search_changed(GtkSearchEntry*, gpointer self) { static_cast<FindBar*>(self)->search(); }
 
-void FindBar::step(bool forward) {
-  // Before the first search (the bar opened empty), Enter searches what is typed.
-  if (webkit_find_controller_get_search_text(finder_) == nullptr) {
-    search();
-  } else if (forward) {
-    webkit_find_controller_search_next(finder_);
-  } else {
-    webkit_find_controller_search_previous(finder_);
-  }
-}
+void FindBar::step(bool forward) { find(forward ? 1 : -1); }
 
 void FindBar::on_next(GtkWidget*, gpointer self) { static_cast<FindBar*>(self)->step(true); }
 
@@ -156,16 +172,9 @@ void FindBar::on_stop(GtkSearchEntry*, gpointer self) { static_cast<FindBar*>(se
 void FindBar::on_mode_changed(GObject*, GParamSpec*, gpointer self) {
   auto* bar = static_cast<FindBar*>(self);
   if (bar->is_open()) return;
-  webkit_find_controller_search_finish(bar->finder_);
   gtk_label_set_text(bar->match_count_, "");
   gtk_widget_grab_focus(GTK_WIDGET(bar->view_));
 }
-
-void FindBar::on_counted(WebKitFindController*, guint count, gpointer self) {
-  static_cast<FindBar*>(self)->show_match_count(count);
-}
-
-void FindBar::on_not_found(WebKitFindController*, gpointer self) { static_cast<FindBar*>(self)->show_match_count(0); }
 
 FindBar& add_find_bar(GtkWindow* window, WebKitWebView* view) {
   auto* bar = new FindBar(window, view);

@@ -1,12 +1,14 @@
 #pragma once
-// Find in the page: Ctrl+F (or Meta+F) opens a search bar above the web view that drives
-// WebKit's find controller. Typing searches as you type, case-insensitive and wrapping;
+// Find in the page: Ctrl+F (or Meta+F) opens a search bar above the web view that searches
+// the page's text (find_in_page_script.h). Typing searches as you type, case-insensitive and wrapping;
 // Enter and Shift+Enter go to the next and previous match; the number of matches stands
 // beside the entry; Escape closes the bar and gives the keys back to the page. It finds text
 // the page has not laid out yet (a large response is drawn near the viewport only).
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
+
+#include "host/shell/gobject_ptr.h"
 
 namespace tarnwick::shell {
 
@@ -17,6 +19,7 @@ class FindBar {
 
   FindBar(const FindBar&) = delete;
   FindBar& operator=(const FindBar&) = delete;
+  ~FindBar();
 
   void open();
   void close();
@@ -31,6 +34,8 @@ class FindBar {
 
   void search();
   void step(bool forward);
+  // Asks the page to select a match of the entry's text: `step` as find_in_page_script.h.
+  void find(int step);
   void show_match_count(guint count);
 
   static gboolean on_window_key(GtkWidget*, GdkEventKey* event, gpointer self);
@@ -40,11 +45,10 @@ class FindBar {
   static void on_previous(GtkWidget*, gpointer self);
   static void on_stop(GtkSearchEntry*, gpointer self);
   static void on_mode_changed(GObject*, GParamSpec*, gpointer self);
-  static void on_counted(WebKitFindController*, guint count, gpointer self);
-  static void on_not_found(WebKitFindController*, gpointer self);
+  static void on_found(GObject* view, GAsyncResult* result, gpointer self);
 
   WebKitWebView* view_;                 // owned by the window
-  WebKitFindController* finder_;        // owned by the view
+  GObjectPtr<GCancellable> finding_;    // cancels the page's answers when the bar is gone
   GtkSearchBar* bar_;                   // owned by the window
   GtkSearchEntry* entry_;               // owned by the bar
   GtkLabel* match_count_;               // owned by the bar

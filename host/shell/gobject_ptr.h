@@ -35,4 +35,12 @@ struct GFree {
 // A string allocated by GLib.
 using GCharPtr = std::unique_ptr<gchar, GFree>;
 
+struct GErrorFree {
+  void operator()(GError* error) const { g_error_free(error); }
+};
+
+// An error a GLib call reported. Fill one with `GError* raw = nullptr; call(..., &raw);
+// GErrorPtr error(raw);`.
+using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
+
 }  // namespace tarnwick::shell

@@ -3,6 +3,7 @@
 // counted, Enter and Shift+Enter move between them, Escape closes the bar.
 
 #include "host/shell/find_bar.h"
+#include "host/shell/gobject_ptr.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
@@ -84,24 +86,31 @@ class FindBarTest : public ::testing::Test {
     gdk_event_free(event);
   }
 
-  double scroll_y() {
-    double value = -1;
+  // What `script` gives in the page, as JSON ("" when it could not be run).
+  std::string evaluated(const char* script) {
+    std::string json;
     bool done = false;
-    std::pair<double*, bool*> out{&value, &done};
+    std::pair<std::string*, bool*> out{&json, &done};
     webkit_web_view_evaluate_javascript(
-        view_, "scrollY", -1, nullptr, nullptr, nullptr,
+        view_, script, -1, nullptr, nullptr, nullptr,
         [](GObject* view, GAsyncResult* result, gpointer data) {
-          auto* out = static_cast<std::pair<double*, bool*>*>(data);
-          JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
-          if (value != nullptr) {
-            *out->first = jsc_value_to_double(value);
-            g_object_unref(value);
-          }
-          *out->second = true;
+          auto* answer = static_cast<std::pair<std::string*, bool*>*>(data);
+          GObjectPtr<JSCValue> value(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr));
+          if (value) answer->first->assign(GCharPtr(jsc_value_to_json(value.get(), 0)).get());
+          *answer->second = true;
         },
         &out);
     run_until([&] { return done; });
-    return value;
+    return json;
+  }
+
+  double scroll_y() { return std::atof(evaluated("scrollY").c_str()); }
+
+  // The selected text, and whether all of it is in view.
+  std::string selection_in_view() {
+    return evaluated(
+        "(() => { const box = getSelection().getRangeAt(0).getBoundingClientRect();"
+        "  return [getSelection().toString(), box.top >= 0 && box.bottom <= innerHeight]; })()");
   }
 
   std::string count_text() const { return gtk_label_get_text(bar_->match_count()); }
@@ -121,8 +130,13 @@ TEST_F(FindBarTest, CtrlFFindsTextNotLaidOutYetAndEscapeCloses) {
 
   search_for("needle");
   ASSERT_TRUE(run_until([this] { return count_text() == "1 match"; })) << count_text();
-  // The match lies near the end of about 3 MB: the page has scrolled there.
+  // The match lies near the end of about 3 MB: the page has scrolled there, and selected it.
   EXPECT_TRUE(run_until([this] { return scroll_y() > 100000; })) << scroll_y();
+  EXPECT_EQ(selection_in_view(), R"(["needle",true])");
+  // Letters match in either case.
+  search_for("NEEDLE");
+  EXPECT_TRUE(run_until([this] { return selection_in_view() == R"(["needle",true])"; })) << selection_in_view();
+  EXPECT_EQ(count_text(), "1 match");
 
   search_for("not in the page");
   EXPECT_TRUE(run_until([this] { return count_text() == "No matches"; })) << count_text();

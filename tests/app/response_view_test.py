@@ -40,8 +40,7 @@ def large_json():
 def find_in_window(driver, text):
     """Ctrl+F and `text` typed on the X keyboard (the find bar is the window's own, and
     WebDriver's keys go to the page only); the seconds until the page scrolled to the match
-    near the end, or None. WebKit lays out the text it searches, so a first search through
-    10 MB holds the page a while: the page is asked with a long wait."""
+    near the end, or None. The page is asked with a long wait, against a loaded machine."""
     found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Tarnwick$"], check=True,
                            capture_output=True, text=True)
     window = found.stdout.split()[-1]

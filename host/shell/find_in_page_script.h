@@ -1,0 +1,80 @@
+#pragma once
+// The find bar's search, run in the page in a script world of its own (the page's scripts
+// neither see nor disturb it). WebKit's own find lays out all the text it passes, and a
+// response is laid out only near the viewport: a first find through 10 MB of it held the
+// window 12 s and grew the web process by 600 MB. This one reads the text without layout
+// and lays out only the block of the match it selects.
+//
+// Arguments: `text` to find (case-insensitive); `step` 0 for the match at or after the one
+// last selected (so typing on keeps the match in place), 1 for the next, -1 for the previous,
+// wrapping around; `most` the matches worth counting. Answers {count, found}: the matches
+// (counting may stop once past `most`), and whether one is now selected.
+
+namespace tarnwick::shell {
+
+inline constexpr const char* find_in_page_script = R"JS(
+const last = (globalThis.lastFound ??= { node: null, start: 0 });
+const pattern = new RegExp(text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&"), "gi");
+// Text the user can see: not in hidden elements, scripts, or form fields (whose text
+// nodes hold what they were made with, not what they show).
+const walker = document.createTreeWalker(document.body ?? document.documentElement, NodeFilter.SHOW_TEXT, {
+  acceptNode(node) {
+    const parent = node.parentElement;
+    const shown = parent !== null && !parent.closest("textarea, select, script, style, template") &&
+      parent.checkVisibility({ visibilityProperty: true });
+    return shown ? NodeFilter.FILTER_ACCEPT : NodeFilter.FILTER_REJECT;
+  },
+});
+let count = 0;
+let first = null, final = null, lastBefore = null, atOrAfter = null, after = null;
+// Where a match stands against the last one selected: -1 before, 0 at, 1 after. When
+// that one is gone from the page, every match counts as after it.
+let passed = last.node === null || !last.node.isConnected;
+scan: for (let node = walker.nextNode(); node !== null; node = walker.nextNode()) {
+  pattern.lastIndex = 0;
+  for (let found = pattern.exec(node.data); found !== null; found = pattern.exec(node.data)) {
+    count += 1;
+    const match = [node, found.index, found.index + found[0].length];
+    first ??= match;
+    final = match;
+    const place = node === last.node ? Math.sign(found.index - last.start) : passed ? 1 : -1;
+    if (place < 0) lastBefore = match;
+    if (place >= 0) atOrAfter ??= match;
+    if (place > 0) after ??= match;
+    // Going forward, the rest only adds to a count already past what is shown.
+    if (step >= 0 && count > most && (step === 0 ? atOrAfter : after) !== null) break scan;
+  }
+  if (node === last.node) passed = true;
+}
+const chosen = step < 0 ? lastBefore ?? final : step > 0 ? after ?? first : atOrAfter ?? first;
+if (chosen === null) return { count, found: false };
+const [node, start, end] = chosen;
+last.node = node;
+last.start = start;
+const range = document.createRange();
+range.setStart(node, start);
+range.setEnd(node, end);
+// Centred when out of view. A block the browser skips has no layout for the match: it is
+// brought to about where the match stands in it, then, drawn, to the match itself.
+const reveal = (box) => {
+  if (box.top < 0 || box.bottom > innerHeight) scrollBy(0, box.top - (innerHeight - box.height) / 2);
+};
+const exact = range.getBoundingClientRect();
+if (exact.height > 0) {
+  reveal(exact);
+} else {
+  const block = node.parentElement.getBoundingClientRect();
+  const top = block.top + block.height * (start / node.data.length);
+  reveal({ top, bottom: top, height: 0 });
+}
+// Selected once drawn: WebKit leaves a selection made in a skipped block unpainted.
+return new Promise((answer) => requestAnimationFrame(() => {
+  const box = range.getBoundingClientRect();
+  if (box.height > 0) reveal(box);
+  getSelection().removeAllRanges();
+  getSelection().addRange(range);
+  answer({ count, found: true });
+}));
+)JS";
+
+}  // namespace tarnwick::shell
