@@ -19,9 +19,9 @@
 #include <emscripten/val.h>
 
 #include <algorithm>
-#include <string_view>
 #include <cstddef>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "ui/screens/response_body.h"
