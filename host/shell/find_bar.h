@@ -1,9 +1,10 @@
 #pragma once
 // Find in the page: Ctrl+F (or Meta+F) opens a search bar above the web view that searches
-// the page's text (find_in_page_script.h). Typing searches as you type, case-insensitive and wrapping;
-// Enter and Shift+Enter go to the next and previous match; the number of matches stands
-// beside the entry; Escape closes the bar and gives the keys back to the page. It finds text
-// the page has not laid out yet (a large response is drawn near the viewport only).
+// the page's text (find_in_page_script.h). Typing searches as you type, case-insensitive and
+// wrapping; Enter and Shift+Enter go to the next and previous match; the number of matches
+// stands beside the entry; Escape closes the bar and gives the keys back to the page. It
+// finds text the page has not laid out yet (a large response is drawn near the viewport
+// only) and lays out only the match's block.
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
