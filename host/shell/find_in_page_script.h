@@ -3,7 +3,8 @@
 // neither see nor disturb it). WebKit's own find lays out all the text it passes, and a
 // response is laid out only near the viewport: a first find through 10 MB of it held the
 // window 12 s and grew the web process by 600 MB. This one reads the text without layout
-// and lays out only the block of the match it selects.
+// and lays out only the block of the match it selects. It searches the values of text
+// fields as well (never of a password field), as the user sees them.
 //
 // Arguments: `text` to find (case-insensitive); `step` 0 for the match at or after the one
 // last selected (so typing on keeps the match in place), 1 for the next, -1 for the previous,
@@ -15,16 +16,24 @@ namespace tarnwick::shell {
 inline constexpr const char* find_in_page_script = R"JS(
 const last = (globalThis.lastFound ??= { node: null, start: 0 });
 const pattern = new RegExp(text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&"), "gi");
-// Text the user can see: not in hidden elements, scripts, or form fields (whose text
-// nodes hold what they were made with, not what they show).
-const walker = document.createTreeWalker(document.body ?? document.documentElement, NodeFilter.SHOW_TEXT, {
+// What the user can see: text, but not in hidden elements or scripts, and the values of text
+// fields (a field's own text nodes hold what it was made with, not what it shows). Never the
+// value of a password field.
+const fields = "textarea, input:is(:not([type]), [type=text i], [type=url i], [type=search i], [type=email i], [type=tel i])";
+const walker = document.createTreeWalker(document.body ?? document.documentElement,
+  NodeFilter.SHOW_TEXT | NodeFilter.SHOW_ELEMENT, {
   acceptNode(node) {
+    if (node.nodeType === Node.ELEMENT_NODE) {
+      return node.matches(fields) && node.checkVisibility({ visibilityProperty: true })
+        ? NodeFilter.FILTER_ACCEPT : NodeFilter.FILTER_SKIP;
+    }
     const parent = node.parentElement;
     const shown = parent !== null && !parent.closest("textarea, select, script, style, template") &&
       parent.checkVisibility({ visibilityProperty: true });
-    return shown ? NodeFilter.FILTER_ACCEPT : NodeFilter.FILTER_REJECT;
+    return shown ? NodeFilter.FILTER_ACCEPT : NodeFilter.FILTER_SKIP;
   },
 });
+const textOf = (node) => (node.nodeType === Node.TEXT_NODE ? node.data : node.value);
 let count = 0;
 let first = null, final = null, lastBefore = null, atOrAfter = null, after = null;
 // Where a match stands against the last one selected: -1 before, 0 at, 1 after. When
@@ -32,7 +41,8 @@ let first = null, final = null, lastBefore = null, atOrAfter = null, after = nul
 let passed = last.node === null || !last.node.isConnected;
 scan: for (let node = walker.nextNode(); node !== null; node = walker.nextNode()) {
   pattern.lastIndex = 0;
-  for (let found = pattern.exec(node.data); found !== null; found = pattern.exec(node.data)) {
+  const data = textOf(node);
+  for (let found = pattern.exec(data); found !== null; found = pattern.exec(data)) {
     count += 1;
     const match = [node, found.index, found.index + found[0].length];
     first ??= match;
@@ -51,14 +61,24 @@ if (chosen === null) return { count, found: false };
 const [node, start, end] = chosen;
 last.node = node;
 last.start = start;
+const reveal = (box) => {
+  if (box.top < 0 || box.bottom > innerHeight) scrollBy(0, box.top - (innerHeight - box.height) / 2);
+};
+if (node.nodeType !== Node.TEXT_NODE) {
+  // In a field: the field takes the page's focus (the find bar keeps the keyboard) and
+  // selects the match.
+  node.focus({ preventScroll: true });
+  node.setSelectionRange(start, end);
+  reveal(node.getBoundingClientRect());
+  return { count, found: true };
+}
+// A field that had a match gives up the focus, or the selection would be drawn as inactive.
+if (document.activeElement?.matches(fields)) document.activeElement.blur();
 const range = document.createRange();
 range.setStart(node, start);
 range.setEnd(node, end);
 // Centred when out of view. A block the browser skips has no layout for the match: it is
 // brought to about where the match stands in it, then, drawn, to the match itself.
-const reveal = (box) => {
-  if (box.top < 0 || box.bottom > innerHeight) scrollBy(0, box.top - (innerHeight - box.height) / 2);
-};
 const exact = range.getBoundingClientRect();
 if (exact.height > 0) {
   reveal(exact);

@@ -21,7 +21,8 @@ namespace {
 
 // A response of about 3 MB the way the page shows one: chunks laid out only near the
 // viewport, the line breaks between them hidden. "marker" stands at the top, in the middle
-// and near the end; "needle" only near the end.
+// and near the end; "needle" only near the end. Above it, "typed" stands in a text field
+// and in a password field.
 std::string large_response_page() {
   const std::string line = "    \"name\": \"Item with some text in it\",\n";
   std::string chunk;
@@ -29,7 +30,9 @@ std::string large_response_page() {
   chunk.pop_back();
   std::string page =
       "<!doctype html><style>#request-result{white-space:pre-wrap;padding:14px}"
-      "#request-result>.response-chunk{content-visibility:auto}</style><pre id=\"request-result\">";
+      "#request-result>.response-chunk{content-visibility:auto}</style>"
+      "<textarea>words typed</textarea><input type=\"password\" value=\"typed\">"
+      "<pre id=\"request-result\">";
   const int chunks = 100;
   for (int at = 0; at < chunks; ++at) {
     std::string text = chunk;
@@ -136,6 +139,14 @@ TEST_F(FindBarTest, CtrlFFindsTextNotLaidOutYetAndEscapeCloses) {
   // Letters match in either case.
   search_for("NEEDLE");
   EXPECT_TRUE(run_until([this] { return selection_in_view() == R"(["needle",true])"; })) << selection_in_view();
+  EXPECT_EQ(count_text(), "1 match");
+
+  // In a field: selected there, the field taking the page's focus. A password is never searched.
+  search_for("typed");
+  const char* field_selection =
+      "(({ tagName, selectionStart, selectionEnd }) => [tagName, selectionStart, selectionEnd])(document.activeElement)";
+  EXPECT_TRUE(run_until([&] { return evaluated(field_selection) == R"(["TEXTAREA",6,11])"; }))
+      << evaluated(field_selection);
   EXPECT_EQ(count_text(), "1 match");
 
   search_for("not in the page");
