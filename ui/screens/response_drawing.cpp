@@ -91,6 +91,7 @@ struct Drawing {
   unsigned number = 0;
   val result = val::undefined();
   val body = val::undefined();  // kept for drawing at once, should the worker fail
+  TextBox box;  // the block's measures the text is planned on
   val printing = val::undefined();  // what start_worker answers
   std::function<void(std::size_t)> show_size;
   std::size_t section_chunks = 0;  // chunks to a section
@@ -155,11 +156,10 @@ void add_chunks(val& result, const val& message, std::size_t section_chunks) {
   result.call<void>("appendChild", fragment);
 }
 
-}  // namespace
-
-namespace {
-
-void start_drawing(val result, const val& body, std::size_t part, std::function<void(std::size_t)> show_size) {
+// `box` is measured in the emptied block unless given: the parts of one text are planned on
+// the measures of its first, so that a resize in between neither skips nor repeats lines.
+void start_drawing(val result, const val& body, std::size_t part, std::optional<TextBox> box,
+                   std::function<void(std::size_t)> show_size) {
   cancel_response_drawing();
   const val worker_url = val::module_property("printerWorker");
   if (body["length"].as<std::size_t>() <= drawn_at_once_units || !worker_url.isString()) {
@@ -170,8 +170,9 @@ void start_drawing(val result, const val& body, std::size_t part, std::function<
   const unsigned number = ++drawings;
   result.set("textContent", page_text(""));
   set_element_attribute(result, "aria-busy", "true");
-  val printing = start_worker(worker_url, number, body, measure_text_box(result), part);
-  current_drawing() = Drawing{number, std::move(result), body, std::move(printing), std::move(show_size),
+  if (!box) box = measure_text_box(result);
+  val printing = start_worker(worker_url, number, body, *box, part);
+  current_drawing() = Drawing{number, std::move(result), body, *box, std::move(printing), std::move(show_size),
                               chunks_per_section_for(body["length"].as<std::size_t>())};
 }
 
@@ -179,12 +180,12 @@ void start_drawing(val result, const val& body, std::size_t part, std::function<
 
 void draw_response_body(val result, const val& body, std::function<void(std::size_t)> show_size) {
   forget_response_parts(result);
-  start_drawing(std::move(result), body, 0, std::move(show_size));
+  start_drawing(std::move(result), body, 0, std::nullopt, std::move(show_size));
 }
 
-void draw_response_part(val result, const val& body, std::size_t part) {
+void draw_response_part(val result, const val& body, const TextBox& box, std::size_t part) {
   // The time-and-size line already tells of this body.
-  start_drawing(std::move(result), body, part, [](std::size_t) {});
+  start_drawing(std::move(result), body, part, box, [](std::size_t) {});
 }
 
 bool cancel_response_drawing() {
@@ -209,7 +210,7 @@ void take_printer_message(unsigned number, val message) {
   }
   if (message.hasOwnProperty("size")) {
     drawing->show_size(message["size"].as<std::size_t>());
-    show_response_part_notes(drawing->result, drawing->body, message);
+    show_response_part_notes(drawing->result, drawing->body, drawing->box, message);
   }
   if (message.hasOwnProperty("texts")) {
     add_chunks(drawing->result, message, drawing->section_chunks);

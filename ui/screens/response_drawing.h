@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <functional>
 
+#include "ui/screens/response_text_view.h"
+
 namespace tarnwick::ui {
 
 // Longer bodies (in UTF-16 code units) are printed in the worker: at this length printing
@@ -30,7 +32,8 @@ void draw_response_body(emscripten::val result, const emscripten::val& body,
 
 // Draws part `part` of the body's text into `result` (response_parts.h), in place of what
 // it showed.
-void draw_response_part(emscripten::val result, const emscripten::val& body, std::size_t part);
+// `box` is the one the first part was planned on.
+void draw_response_part(emscripten::val result, const emscripten::val& body, const TextBox& box, std::size_t part);
 
 // Ends the drawing under way and answers true, or answers false when there is none.
 bool cancel_response_drawing();

@@ -16,7 +16,8 @@ using emscripten::val;
 
 constexpr std::string_view note_above = "#response-part";
 constexpr std::string_view note_below = "#response-part-end";
-constexpr const char* kept_body = "tarnwickShownBody";
+// What another part is printed from: {body, columns, mostRows}.
+constexpr const char* kept_text = "tarnwickShownText";
 
 constexpr MarkupTemplate part_note_template =
     R"~(<p class="response-part-text">{{text}}</p>)~"
@@ -69,12 +70,16 @@ void set_notes_hidden(bool hidden) {
 
 }  // namespace
 
-void show_response_part_notes(val& result, const val& body, const val& message) {
+void show_response_part_notes(val& result, const val& body, const TextBox& box, const val& message) {
   if (!message.hasOwnProperty("parts")) {
     forget_response_parts(result);
     return;
   }
-  result.set(kept_body, body);
+  val kept = val::object();
+  kept.set("body", body);
+  kept.set("columns", box.columns);
+  kept.set("mostRows", box.most_rows);
+  result.set(kept_text, kept);
   const ShownPart shown{message["part"].as<std::size_t>() + 1, message["parts"].as<std::size_t>(),
                         message["firstLine"].as<std::size_t>(), message["lastLine"].as<std::size_t>(),
                         message["lines"].as<std::size_t>()};
@@ -85,17 +90,19 @@ void show_response_part_notes(val& result, const val& body, const val& message) 
 }
 
 void forget_response_parts(val& result) {
-  result.delete_(kept_body);
+  result.delete_(kept_text);
   set_notes_hidden(true);
 }
 
 void show_response_part(std::size_t part) {
   std::optional<val> result = find_single_element("#request-result");
-  if (!result || !(*result)[kept_body].isString()) return;
-  const val body = (*result)[kept_body];
+  if (!result) return;
+  const val kept = (*result)[kept_text];
+  if (kept.isUndefined()) return;
+  const TextBox box{kept["columns"].as<std::size_t>(), kept["mostRows"].as<std::size_t>()};
   // The part is read from its start.
   if (std::optional<val> note = find_single_element(note_above)) note->call<void>("scrollIntoView");
-  draw_response_part(*result, body, std::max<std::size_t>(part, 1) - 1);
+  draw_response_part(*result, kept["body"], box, std::max<std::size_t>(part, 1) - 1);
 }
 
 }  // namespace tarnwick::ui
