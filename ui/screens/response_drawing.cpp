@@ -23,10 +23,10 @@ using emscripten::val;
 // module with the number of the drawing it works for. next() asks for the next message after
 // a turn of the page's timers; end() stops the pieces and the worker. A worker that has done
 // its job is ended, its memory with it; a fresh one is started then and waits, loaded, for
-// the next large answer (starting one took longer than printing a megabyte). One that fails while it
-// waits is dropped. Every worker is handed the printer's module compiled once here (null
-// when that failed: the worker then compiles its own), so that each runs code the engine
-// has already made fast.
+// the next large answer (starting one took longer than printing a megabyte). One that fails
+// while it waits is dropped. Every worker is handed the printer's module compiled once here
+// (null when that failed: the worker then compiles its own), so that each runs code the
+// engine has already made fast.
 constexpr const char* start_worker_source = R"JS(
 "use strict";
 let spare = null;

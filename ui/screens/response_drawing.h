@@ -31,8 +31,7 @@ void draw_response_body(emscripten::val result, const emscripten::val& body,
                         std::function<void(std::size_t utf8_size)> show_size);
 
 // Draws part `part` of the body's text into `result` (response_parts.h), in place of what
-// it showed.
-// `box` is the one the first part was planned on.
+// it showed, planned on `box`, the measures its first part was planned on.
 void draw_response_part(emscripten::val result, const emscripten::val& body, const TextBox& box, std::size_t part);
 
 // Ends the drawing under way and answers true, or answers false when there is none.
