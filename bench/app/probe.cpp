@@ -71,6 +71,14 @@ std::string request_in_editor(const std::string& arguments, const std::string& t
   std::string script =
       "const until = async (test) => { while (!test()) await new Promise((f) => setTimeout(f, 10)); };"
       "const $ = (selector) => document.querySelector(selector);"
+      // The length of an element's text without making the text: a 20 M-character
+      // textContent would stay in the page as garbage and be counted as the view's memory.
+      "const textLength = (element) => {"
+      "  const texts = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);"
+      "  let length = 0;"
+      "  while (texts.nextNode()) length += texts.currentNode.length;"
+      "  return length;"
+      "};"
       "openProject('" + std::string(folder_literal) + "', 'bench');"
       "await until(() => $('#request-list') && !$('#request-list').innerText.startsWith('Loading'));"
       "newRequest();"
@@ -93,7 +101,7 @@ std::string send_through_editor(const std::string& arguments) {
       "  !$('#request-result').hasAttribute('aria-busy'));"
       "await new Promise((f) => requestAnimationFrame(() => requestAnimationFrame(f)));"
       "if ($('#request-status').textContent !== '200 OK') return 'failed: ' + $('#request-status').textContent;"
-      "return $('#request-result').textContent.length;");
+      "return textLength($('#request-result'));");
 }
 
 // "draw PORT PATH FOLDER": sends GET PATH and answers with a JSON object of
@@ -153,7 +161,7 @@ std::string draw_through_editor(const std::string& arguments) {
       "try { const start = performance.now(); JSON.stringify(JSON.parse(body), null, 2);"
       "  floor = performance.now() - start; } catch (notJson) {}"
       "window.answerBody = undefined; window.printerPieces = [];"
-      "return JSON.stringify({ drawn, complete, longest, gaps, floor, length: result.textContent.length, });");
+      "return JSON.stringify({ drawn, complete, longest, gaps, floor, length: textLength(result), });");
 }
 
 gboolean on_command(GIOChannel* input, GIOCondition, gpointer) {

@@ -22,6 +22,16 @@ Error no_display() {
   return error("cannot open the display");
 }
 
+// The page's script heap is small, and what a large answer leaves in it is a few strings of
+// megabytes: the answer's pieces, its joined body, the printer's messages. They live through
+// the drawing, long enough for the engine's generational collector to move them among the
+// old objects, which only a full collection frees, and on a quiet page that came a minute
+// later or not at all: 10 MB of JSON left the web process about 16 MB larger three seconds
+// after the drawing. Collecting the whole heap each time frees them at the next collection,
+// and with a heap this small each collection still takes a few milliseconds. The web
+// processes inherit this; a value the user set is kept.
+void collect_whole_script_heaps() { g_setenv("JSC_useGenerationalGC", "0", FALSE); }
+
 GObjectPtr<WebKitWebContext> page_context() {
   auto context = adopt(webkit_web_context_new());
   serve_page_files(context.get(), embedded_page_files());
@@ -55,6 +65,7 @@ Status run_application(const ShellHooks& hooks) {
   // project list are first touched by the command that needs them.
   g_set_prgname("tarnwick");
   g_set_application_name(window_title);
+  collect_whole_script_heaps();  // before any thread that could read the environment
   if (!gtk_init_check(nullptr, nullptr)) return no_display();
 
   auto* running = new Running(hooks);
