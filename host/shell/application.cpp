@@ -27,9 +27,9 @@ Error no_display() {
 // the drawing, long enough for the engine's generational collector to move them among the
 // old objects, which only a full collection frees, and on a quiet page that came a minute
 // later or not at all: 10 MB of JSON left the web process about 16 MB larger three seconds
-// after the drawing. Collecting the whole heap each time frees them at the next collection,
-// and with a heap this small each collection still takes a few milliseconds. The web
-// processes inherit this; a value the user set is kept.
+// after the drawing. Collecting the whole heap each time frees them at the next collection;
+// the page's heap is small enough that drawing times and the longest task stayed the same
+// (bench/app/draw.sh). The web processes inherit this; a value the user set is kept.
 void collect_whole_script_heaps() { g_setenv("JSC_useGenerationalGC", "0", FALSE); }
 
 GObjectPtr<WebKitWebContext> page_context() {
