@@ -34,31 +34,65 @@ const walker = document.createTreeWalker(document.body ?? document.documentEleme
   },
 });
 const textOf = (node) => (node.nodeType === Node.TEXT_NODE ? node.data : node.value);
+// A match is [node, start, endNode, end]: it ends in another node when it runs on from one
+// chunk of a response into the next.
+function* matchesIn(node, data) {
+  pattern.lastIndex = 0;
+  for (let found = pattern.exec(data); found !== null; found = pattern.exec(data)) {
+    yield [node, found.index, node, found.index + found[0].length];
+  }
+}
+// A line longer than a response chunk goes on in the next chunk, with no line break between
+// them (one that ends a chunk stands hidden after it). The chunks of a section follow each
+// other; the first of a section follows the last of the one before.
+const chunkOf = (node) => (node.nodeType === Node.TEXT_NODE ? node.parentElement.closest(".response-chunk") : null);
+const nextInLine = (chunk) => {
+  const next = chunk.nextElementSibling;
+  if (next !== null || !chunk.parentElement.classList.contains("response-section")) return next;
+  return chunk.parentElement.nextElementSibling?.firstElementChild ?? null;
+};
+// The matches that begin at the end of `before` and end in `after`: those wholly in one of
+// them are found there.
+function* matchesAcross(before, after) {
+  if (text.length < 2) return;
+  const tail = before.data.slice(Math.max(0, before.data.length - (text.length - 1)));
+  const joined = tail + after.data.slice(0, text.length - 1);
+  for (const [, start, , end] of matchesIn(before, joined)) {
+    if (start < tail.length && end > tail.length) {
+      yield [before, before.data.length - tail.length + start, after, end - tail.length];
+    }
+  }
+}
 let count = 0;
 let first = null, final = null, lastBefore = null, atOrAfter = null, after = null;
 // Where a match stands against the last one selected: -1 before, 0 at, 1 after. When
 // that one is gone from the page, every match counts as after it.
 let passed = last.node === null || !last.node.isConnected;
+let previous = null;  // the chunk and text node just searched, when they were a response's
 scan: for (let node = walker.nextNode(); node !== null; node = walker.nextNode()) {
-  pattern.lastIndex = 0;
-  const data = textOf(node);
-  for (let found = pattern.exec(data); found !== null; found = pattern.exec(data)) {
-    count += 1;
-    const match = [node, found.index, found.index + found[0].length];
-    first ??= match;
-    final = match;
-    const place = node === last.node ? Math.sign(found.index - last.start) : passed ? 1 : -1;
-    if (place < 0) lastBefore = match;
-    if (place >= 0) atOrAfter ??= match;
-    if (place > 0) after ??= match;
-    // Going forward, the rest only adds to a count already past what is shown.
-    if (step >= 0 && count > most && (step === 0 ? atOrAfter : after) !== null) break scan;
+  const chunk = chunkOf(node);
+  const across = previous !== null && chunk !== null && nextInLine(previous.chunk) === chunk
+    ? matchesAcross(previous.node, node) : [];
+  for (const matches of [across, matchesIn(node, textOf(node))]) {
+    for (const match of matches) {
+      count += 1;
+      first ??= match;
+      final = match;
+      const [startNode, start] = match;
+      const place = startNode === last.node ? Math.sign(start - last.start) : passed ? 1 : -1;
+      if (place < 0) lastBefore = match;
+      if (place >= 0) atOrAfter ??= match;
+      if (place > 0) after ??= match;
+      // Going forward, the rest only adds to a count already past what is shown.
+      if (step >= 0 && count > most && (step === 0 ? atOrAfter : after) !== null) break scan;
+    }
   }
   if (node === last.node) passed = true;
+  previous = chunk === null ? null : { chunk, node };
 }
 const chosen = step < 0 ? lastBefore ?? final : step > 0 ? after ?? first : atOrAfter ?? first;
 if (chosen === null) return { count, found: false };
-const [node, start, end] = chosen;
+const [node, start, endNode, end] = chosen;
 last.node = node;
 last.start = start;
 const reveal = (box) => {
@@ -76,7 +110,7 @@ if (node.nodeType !== Node.TEXT_NODE) {
 if (document.activeElement?.matches(fields)) document.activeElement.blur();
 const range = document.createRange();
 range.setStart(node, start);
-range.setEnd(node, end);
+range.setEnd(endNode, end);
 // Centred when out of view. A block the browser skips has no layout for the match: it is
 // brought to about where the match stands in it, then, drawn, to the match itself.
 const exact = range.getBoundingClientRect();

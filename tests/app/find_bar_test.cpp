@@ -22,7 +22,9 @@ namespace {
 // A response of about 3 MB the way the page shows one: chunks laid out only near the
 // viewport, the line breaks between them hidden. "marker" stands at the top, in the middle
 // and near the end; "needle" only near the end. Above it, "typed" stands in a text field
-// and in a password field.
+// and in a password field. At the end, one long line runs over three chunks in two
+// sections, with "zebra|fish" and "kiwi|fruit" cut where a chunk ends; "moth|er" is cut by a
+// line break.
 std::string large_response_page() {
   const std::string line = "    \"name\": \"Item with some text in it\",\n";
   std::string chunk;
@@ -39,8 +41,13 @@ std::string large_response_page() {
     if (at == 0 || at == chunks / 2) text += "\nmarker";
     if (at == chunks - 2) text += "\nmarker needle";
     page += "<div class=\"response-chunk\" style=\"contain-intrinsic-block-size:auto 800lh\">" + text + "</div>";
-    if (at + 1 < chunks) page += "<span hidden>\n</span>";
+    page += "<span hidden>\n</span>";
   }
+  const std::string long_line(1000, 'x');
+  const auto chunk_of = [](const std::string& text) { return "<div class=\"response-chunk\">" + text + "</div>"; };
+  page += "<div class=\"response-section\">" + chunk_of(long_line + " moth") + "<span hidden>\n</span>" +
+          chunk_of("er " + long_line + " zebra") + "</div>";
+  page += "<div class=\"response-section\">" + chunk_of("fish " + long_line + " kiwi") + chunk_of("fruit") + "</div>";
   return page + "</pre>";
 }
 
@@ -109,11 +116,12 @@ class FindBarTest : public ::testing::Test {
 
   double scroll_y() { return std::atof(evaluated("scrollY").c_str()); }
 
-  // The selected text, and whether all of it is in view.
+  // The selected text (as the document holds it: a selection's own text breaks the line
+  // between two blocks), and whether all of it is in view.
   std::string selection_in_view() {
     return evaluated(
-        "(() => { const box = getSelection().getRangeAt(0).getBoundingClientRect();"
-        "  return [getSelection().toString(), box.top >= 0 && box.bottom <= innerHeight]; })()");
+        "(() => { const range = getSelection().getRangeAt(0); const box = range.getBoundingClientRect();"
+        "  return [range.toString(), box.top >= 0 && box.bottom <= innerHeight]; })()");
   }
 
   std::string count_text() const { return gtk_label_get_text(bar_->match_count()); }
@@ -148,6 +156,16 @@ TEST_F(FindBarTest, CtrlFFindsTextNotLaidOutYetAndEscapeCloses) {
   EXPECT_TRUE(run_until([&] { return evaluated(field_selection) == R"(["TEXTAREA",6,11])"; }))
       << evaluated(field_selection);
   EXPECT_EQ(count_text(), "1 match");
+
+  // Across the end of a chunk (and of its section) when a long line goes on in the next; never
+  // across a line break.
+  search_for("zebrafish");
+  EXPECT_TRUE(run_until([this] { return selection_in_view() == R"(["zebrafish",true])"; })) << selection_in_view();
+  EXPECT_EQ(count_text(), "1 match");
+  search_for("KIWIFRUIT");
+  EXPECT_TRUE(run_until([this] { return selection_in_view() == R"(["kiwifruit",true])"; })) << selection_in_view();
+  search_for("mother");
+  EXPECT_TRUE(run_until([this] { return count_text() == "No matches"; })) << count_text();
 
   search_for("not in the page");
   EXPECT_TRUE(run_until([this] { return count_text() == "No matches"; })) << count_text();
