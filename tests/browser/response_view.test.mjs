@@ -242,6 +242,36 @@ describe("large answers", () => {
     });
     // (A copy leaves out the text's last line break, as it does from any block.)
     assert.equal(copy, cases["lines of 100"].slice(0, -1));
+    // The window's own copy of a selection in the block gives the block's text: the browser's
+    // would break a line longer than a chunk at every chunk's end. A selection that reaches
+    // outside the block is left to the browser.
+    const body = `${"a".repeat(100)}\n${"b".repeat(150_000)}\n${"c".repeat(100)}\n`;
+    await sendAnswering(page, body);
+    assert.ok(await chunkCount(page) > 3);
+    const copied = await page.evaluate(() => {
+      const copyOf = (range) => {
+        getSelection().removeAllRanges();
+        getSelection().addRange(range);
+        const clipboardData = new DataTransfer();
+        const event = new ClipboardEvent("copy", { clipboardData, bubbles: true, cancelable: true });
+        document.activeElement.dispatchEvent(event);
+        return [event.defaultPrevented, clipboardData.getData("text/plain")];
+      };
+      const result = document.querySelector("#request-result");
+      const whole = document.createRange();
+      whole.selectNodeContents(result);
+      const chunks = result.querySelectorAll(".response-chunk");
+      const across = document.createRange();
+      across.setStart(chunks[1].firstChild, chunks[1].firstChild.length - 5);
+      across.setEnd(chunks[2].firstChild, 5);
+      const outside = document.createRange();
+      outside.setStart(document.querySelector("#request-status").firstChild, 0);
+      outside.setEnd(chunks[0].firstChild, 3);
+      return { whole: copyOf(whole), across: copyOf(across), outside: copyOf(outside)[0] };
+    });
+    assert.deepEqual(copied.whole, [true, body]);
+    assert.deepEqual(copied.across, [true, "b".repeat(10)]);
+    assert.equal(copied.outside, false);
     // A small body stays one text node.
     await sendAnswering(page, "small");
     assert.equal(await chunkCount(page), 0);

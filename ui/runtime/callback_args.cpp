@@ -27,10 +27,16 @@ std::optional<std::string> CallbackArgs::text(unsigned index) const {
   return std::nullopt;
 }
 
-std::optional<val> CallbackArgs::keyboard_event(unsigned index) const {
+std::optional<val> CallbackArgs::keyboard_event(unsigned index) const { return event_of_class(index, "KeyboardEvent"); }
+
+std::optional<val> CallbackArgs::clipboard_event(unsigned index) const {
+  return event_of_class(index, "ClipboardEvent");
+}
+
+std::optional<val> CallbackArgs::event_of_class(unsigned index, const char* event_class) const {
   val value = at(index);
-  val keyboard_event_class = val::global("KeyboardEvent");
-  if (!keyboard_event_class.isUndefined() && value.instanceof(keyboard_event_class)) return value;
+  val constructor = val::global(event_class);
+  if (!constructor.isUndefined() && value.instanceof(constructor)) return value;
   wrong_argument(value);
   return std::nullopt;
 }

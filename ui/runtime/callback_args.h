@@ -22,6 +22,8 @@ class CallbackArgs {
   std::optional<std::string> text(unsigned index) const;
   // A KeyboardEvent object.
   std::optional<emscripten::val> keyboard_event(unsigned index) const;
+  // A ClipboardEvent object.
+  std::optional<emscripten::val> clipboard_event(unsigned index) const;
   // A whole number that fits 32 unsigned bits, given as a number or a big integer.
   std::optional<std::uint32_t> whole_number(unsigned index) const;
 
@@ -29,6 +31,7 @@ class CallbackArgs {
 
  private:
   emscripten::val at(unsigned index) const;
+  std::optional<emscripten::val> event_of_class(unsigned index, const char* event_class) const;
   void wrong_argument(const emscripten::val& reason) const;
 
   std::string_view handler_;

@@ -13,20 +13,30 @@ namespace tarnwick::ui {
 
 using emscripten::val;
 
+namespace {
+
+// The window hands every `event` of its own to the global callback `callback`.
+void listen(const char* event, const char* callback) {
+  val window = val::global("window");
+  Attempt handler = attempt_get(window, callback);
+  if (!handler.ok || handler.value.typeOf().as<std::string>() != "function") {
+    console_log({page_text("Not a callback function: "), page_text(callback),
+                 page_text("Did you run init_callbacks()?")});
+    return;
+  }
+  (void)attempt_call(window, "addEventListener", {page_text(event), handler.value});
+}
+
+}  // namespace
+
 void init() {
   // Every callback is on the global object before any class is defined, so the app-root
   // already in the document finds them when its class upgrades it.
   register_callbacks();
   define_components();
 
-  val window = val::global("window");
-  Attempt shortcut = attempt_get(window, "saveRequestShortcut");
-  if (!shortcut.ok || shortcut.value.typeOf().as<std::string>() != "function") {
-    console_log({page_text("Not a callback function: "), page_text("saveRequestShortcut"),
-                 page_text("Did you run init_callbacks()?")});
-    return;
-  }
-  (void)attempt_call(window, "addEventListener", {page_text("keydown"), shortcut.value});
+  listen("keydown", "saveRequestShortcut");
+  listen("copy", "copyResponseText");
 }
 
 }  // namespace tarnwick::ui

@@ -9,6 +9,7 @@
 #include "ui/runtime/lifecycle_callbacks.h"
 #include "ui/screens/editor.h"
 #include "ui/screens/response_parts.h"
+#include "ui/screens/response_text_view.h"
 #include "ui/screens/root.h"
 
 namespace tarnwick::ui {
@@ -52,6 +53,12 @@ val keyboard_event(const CallbackArgs& args) {
   return val::undefined();
 }
 
+template <void (*Handler)(const val&)>
+val clipboard_event(const CallbackArgs& args) {
+  if (auto event = args.clipboard_event(0)) Handler(*event);
+  return val::undefined();
+}
+
 CallbackList build_callback_list() {
   CallbackList list;
   for (const CallbackEntry& entry : {
@@ -70,6 +77,7 @@ CallbackList build_callback_list() {
            CallbackEntry{"saveRequest", "save_request_action", &no_arguments<save_request_action>},
            CallbackEntry{"browseProjectFolder", "browse_project_folder", &no_arguments<browse_project_folder>},
            CallbackEntry{"saveRequestShortcut", "save_request_shortcut", &keyboard_event<save_request_shortcut>},
+           CallbackEntry{"copyResponseText", "copy_response_text", &clipboard_event<copy_response_text>},
            CallbackEntry{"toggleResponseHeaders", "toggle_response_headers", &no_arguments<toggle_response_headers>},
            CallbackEntry{"showResponsePart", "show_response_part", &run_show_response_part},
            CallbackEntry{"cancelGitignoreWarning", "cancel_gitignore_warning", &no_arguments<cancel_gitignore_warning>},

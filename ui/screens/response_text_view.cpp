@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ui/runtime/console.h"
+#include "ui/runtime/page_helpers.h"
 #include "ui/screens/text_chunks.h"
 
 namespace tarnwick::ui {
@@ -44,6 +46,17 @@ void set_estimated_rows(val& block, std::size_t rows) {
   // Holds the estimated height until the block is first drawn, then the drawn one.
   block["style"].call<void>("setProperty", val("contain-intrinsic-block-size"),
                             page_text("auto " + std::to_string(rows) + "lh"));
+}
+
+void copy_response_text(const val& event) {
+  const std::optional<val> result = find_single_element("#request-result");
+  const val selection = val::global("getSelection")();
+  if (!result || selection.isNull() || selection["rangeCount"].as<unsigned>() != 1) return;
+  const val range = selection.call<val>("getRangeAt", 0);
+  if (range["collapsed"].as<bool>() || !result->call<bool>("contains", range["commonAncestorContainer"])) return;
+  // The range's text is the text nodes' own, the hidden line breaks between chunks included.
+  event["clipboardData"].call<void>("setData", val("text/plain"), range.call<val>("toString"));
+  event.call<void>("preventDefault");
 }
 
 val chunk_element(const val& document, const val& text, std::size_t rows) {
