@@ -101,10 +101,12 @@ class NodeTable {
 };
 
 // The output text, written through a cursor: most pieces are a byte or two, and a
-// string's own appends check and grow on every call.
+// string's own appends check and grow on every call. The expected size is reserved at
+// once but made writable a step at a time: filling it all first touched megabytes of
+// fresh memory before the first line could be handed over (PrettyStart).
 class Output {
  public:
-  explicit Output(std::size_t capacity) { text_.resize(std::max<std::size_t>(capacity, 64)); }
+  explicit Output(std::size_t capacity) { text_.reserve(capacity); }
 
   void put(char c) {
     if (length_ == text_.size()) grow(1);
@@ -120,13 +122,19 @@ class Output {
     std::memset(text_.data() + length_, ' ', count);
     length_ += count;
   }
+  std::size_t size() const { return length_; }
+  std::string_view text() const { return std::string_view(text_).substr(0, length_); }
   std::string take() {
     text_.resize(length_);
     return std::move(text_);
   }
 
  private:
-  void grow(std::size_t needed) { text_.resize(std::max(text_.size() * 2, length_ + needed)); }
+  // Doubling while short, then a step at a time.
+  void grow(std::size_t needed) {
+    const std::size_t step = std::clamp<std::size_t>(text_.size(), 64, std::size_t{256} << 10);
+    text_.resize(text_.size() + std::max(needed, step));
+  }
 
   std::string text_;
   std::size_t length_ = 0;
@@ -135,8 +143,8 @@ class Output {
 class FlatWriter {
  public:
   FlatWriter(std::string_view text, const std::vector<Node>& nodes, ShortestNumberText shortest,
-             std::size_t expected_size)
-      : text_(text), nodes_(nodes), shortest_(shortest), out_(expected_size) {}
+             std::size_t expected_size, const PrettyStart* start)
+      : text_(text), nodes_(nodes), shortest_(shortest), out_(expected_size), start_(start) {}
 
   std::string write() {
     write_value(0, 0);
@@ -147,6 +155,11 @@ class FlatWriter {
   std::string_view source_of(const Node& node) const { return text_.substr(node.begin(), node.size()); }
 
   void newline(std::size_t depth) {
+    // Lines end here, so the start handed over is whole lines.
+    if (start_ != nullptr && out_.size() >= start_->bytes) {
+      start_->take(out_.text());
+      start_ = nullptr;
+    }
     out_.put('\n');
     out_.put_blanks(depth * 2);
   }
@@ -298,6 +311,7 @@ class FlatWriter {
   const std::vector<Node>& nodes_;
   ShortestNumberText shortest_;
   Output out_;
+  const PrettyStart* start_;  // until handed over
   std::string scratch_;
   std::string decoded_;
   std::vector<Member> members_;
@@ -306,7 +320,7 @@ class FlatWriter {
 }  // namespace
 
 std::optional<std::string> pretty_body_fast(std::string_view body, ShortestNumberText shortest,
-                                            std::size_t max_output_size) {
+                                            std::size_t max_output_size, const PrettyStart* start) {
   if (body.size() > max_pretty_body_size) return std::nullopt;
   std::vector<Node> nodes;
   nodes.reserve(body.size() / 8 + 16);
@@ -314,7 +328,7 @@ std::optional<std::string> pretty_body_fast(std::string_view body, ShortestNumbe
   if (!read(body, table)) return std::nullopt;
   const std::size_t expected_size = body.size() + table.layout_bytes();
   if (expected_size > max_output_size) return std::nullopt;
-  return FlatWriter(body, nodes, shortest, expected_size).write();
+  return FlatWriter(body, nodes, shortest, expected_size, start).write();
 }
 
 }  // namespace tarnwick::json

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,15 @@ using ShortestNumberText = std::string (*)(std::string_view number);
 // Longer bodies (in bytes) are not printed: the flat nodes keep sizes in 28 bits.
 inline constexpr std::size_t max_pretty_body_size = (std::size_t{1} << 28) - 1;
 
+// Handed the pretty form's first `bytes` bytes or more (whole lines), once, while the rest
+// is still being written: a large body's first screen can be shown that much sooner. The
+// body has been read whole by then, so the form is sure to be printed. Not called when the
+// whole form is shorter.
+struct PrettyStart {
+  std::size_t bytes = 0;
+  std::function<void(std::string_view start)> take;
+};
+
 // nullopt when the body is not exactly one JSON value (white space around it allowed) or
 // nests deeper than max_depth (reader.h), or is longer than max_pretty_body_size, or when its
 // pretty form would be longer than `max_output_size` bytes (deep nesting multiplies a
@@ -30,6 +40,7 @@ inline constexpr std::size_t max_pretty_body_size = (std::size_t{1} << 28) - 1;
 // written). Without `shortest`, text::shortest_decimal() is used; in the page module that
 // is a slow search, so the page passes the browser's own formatting.
 std::optional<std::string> pretty_body_fast(std::string_view body, ShortestNumberText shortest = nullptr,
-                                            std::size_t max_output_size = SIZE_MAX);
+                                            std::size_t max_output_size = SIZE_MAX,
+                                            const PrettyStart* start = nullptr);
 
 }  // namespace tarnwick::json

@@ -10,10 +10,12 @@
 // A text taller than the view can lay out is answered a part at a time: the page names the
 // part, and the worker answers only its chunks.
 //
-// Messages, in order: {size} (the body's UTF-8 bytes; with part, parts, firstLine, lastLine
-// and lines when the text has more than one part), then {texts, rows, breaks} for each run
+// Messages, in order: {size, parts} (the body's UTF-8 bytes, the text's parts; with part,
+// firstLine, lastLine and lines when there is more than one), then {texts, rows, breaks} for each run
 // of chunks (their texts, estimated rows, whether a hidden line break follows each), then
-// {done: true}.
+// {done: true}. A large pretty text's first chunk comes before them all, with the size,
+// while the rest of the text is still printing: the first screen does not wait for the
+// whole print.
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -36,21 +38,36 @@ using emscripten::val;
 // enough steps that a 50 MB answer is whole in seconds (with two chunks a step it took 30).
 constexpr std::size_t chunks_per_message = 8;
 
+// The first chunk of a pretty text goes to the page as soon as the printer has written this
+// many bytes, while the rest is still printing. No code unit takes more than three bytes,
+// so whole lines this long reach past the first chunk's end and into the character that
+// starts the next one: the chunk is cut there just as it is in the whole text.
+constexpr std::size_t first_chunk_bytes = 3 * (response_chunk_units + 2);
+
 class PrintJob {
  public:
   // `body` is a page string; `columns` the characters that fit a row of the result block,
   // `most_rows` the rows it can hold; `part` the part wanted (the last one when past it).
-  PrintJob(const val& body, std::size_t columns, std::size_t most_rows, std::size_t part)
-      : shown_(shown_body(body)) {
+  PrintJob(const val& body, std::size_t columns, std::size_t most_rows, std::size_t part) {
+    const ShownStart start{first_chunk_bytes, [&](std::string_view text, std::size_t body_size) {
+                             send_first_chunk(text, body_size, columns, most_rows);
+                           }};
+    shown_ = shown_body(body, part == 0 ? &start : nullptr);
     if (shown_.bytes.empty()) return;
     chunks_ = plan_shown_chunks(shown_, columns);
     parts_ = plan_text_parts(chunks_, most_rows);
     part_ = std::min(part, parts_.size() - 1);
-    next_chunk_ = parts_[part_].first_chunk;
+    next_chunk_ = parts_[part_].first_chunk + (first_chunk_sent_ ? 1 : 0);
     end_chunk_ = parts_[part_].end_chunk;
   }
 
+  // null when there is nothing to send: the first chunk, sent ahead, answers the page's
+  // first ask.
   val next_message() {
+    if (first_chunk_sent_ && !first_ask_answered_) {
+      first_ask_answered_ = true;
+      return val::null();
+    }
     if (!size_sent_) {
       size_sent_ = true;
       return size_message();
@@ -86,6 +103,20 @@ class PrintJob {
   }
 
  private:
+  // `start` is the text's first whole lines, in UTF-8. The chunk is sent only when the text's
+  // first part holds the next chunk too, whatever its rows (a chunk takes at most one row
+  // for each code unit, and one more), so that the line break after it is shown.
+  void send_first_chunk(std::string_view start, std::size_t body_size, std::size_t columns, std::size_t most_rows) {
+    const std::vector<TextChunk> chunks = plan_text_chunks(start, TextBytes::Utf8, columns, response_chunk_units);
+    if (chunks.size() < 2 || chunks[0].rows + response_chunk_units + 2 > most_rows) return;
+    const TextChunk& first = chunks[0];
+    val message = chunk_message({utf8_text(start.substr(first.byte_begin, first.byte_end - first.byte_begin))},
+                                {val(first.rows)}, {val(first.ends_at_line_break)});
+    message.set("size", body_size);
+    val::global().call<void>("postMessage", message);
+    first_chunk_sent_ = true;
+  }
+
   static val chunk_message(const std::vector<val>& texts, const std::vector<val>& rows,
                            const std::vector<val>& breaks) {
     val message = val::object();
@@ -98,6 +129,7 @@ class PrintJob {
   val size_message() const {
     val message = val::object();
     message.set("size", shown_.body_utf8_size);
+    message.set("parts", std::max<std::size_t>(parts_.size(), 1));
     if (parts_.size() > 1) {
       // Lines are counted by their breaks: the text's first line is line 1.
       const std::string_view text = shown_.bytes;
@@ -109,7 +141,6 @@ class PrintJob {
       const std::size_t first_line = breaks(0, begin) + 1;
       const std::size_t last_line = first_line + breaks(begin, end);
       message.set("part", part_);
-      message.set("parts", parts_.size());
       message.set("firstLine", first_line);
       message.set("lastLine", last_line);
       message.set("lines", last_line + breaks(end, text.size()));
@@ -123,6 +154,8 @@ class PrintJob {
   std::size_t part_ = 0;
   std::size_t next_chunk_ = 0;
   std::size_t end_chunk_ = 0;
+  bool first_chunk_sent_ = false;
+  bool first_ask_answered_ = false;
   bool size_sent_ = false;
   bool whole_sent_ = false;
 };

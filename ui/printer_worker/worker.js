@@ -4,7 +4,8 @@
 // which start the printing.
 // The answer goes back a message at a time, each made when the page asks for it, so that
 // the page takes a turn for everything else between two; the page ends the worker once the
-// last one has arrived.
+// last one has arrived. Only a large text's first chunk comes unasked, while the rest is
+// printing, and stands for the answer to the page's first ask.
 //
 // The page compiles the module once and hands the same one to every worker: a worker's own
 // fresh copy ran its first body on the engine's first, slow tier, three times slower than
@@ -33,7 +34,10 @@ let failed = false;
 // A failure is told once; the page then draws the body itself.
 const postNext = () => {
   printing
-    ?.then((module) => postMessage(module.nextMessage()))
+    ?.then((module) => {
+      const message = module.nextMessage();
+      if (message !== null) postMessage(message);
+    })
     .catch((error) => {
       if (!failed) postMessage({ failed: String(error) });
       failed = true;

@@ -42,6 +42,20 @@ val memory_view(const char* bytes, std::size_t size) {
   return val(emscripten::typed_memory_view(size, reinterpret_cast<const unsigned char*>(bytes)));
 }
 
+}  // namespace
+
+// A chunk may start with U+FEFF, which the UTF-8 decoder would take for a byte order mark.
+val utf8_text(std::string_view bytes) {
+  static const val decoder = [] {
+    val options = val::object();
+    options.set("ignoreBOM", true);
+    return val::global("TextDecoder").new_(val("utf-8"), options);
+  }();
+  return decoder.call<val>("decode", memory_view(bytes.data(), bytes.size()));
+}
+
+namespace {
+
 // A page string's UTF-8 bytes in module memory (a lone surrogate becomes U+FFFD, as the
 // browser's coders always do). TextEncoder.encodeInto writes straight into the module's
 // memory, many times faster than encode() and a copy; a buffer sized for mostly one-byte
@@ -75,17 +89,12 @@ class Utf8Copy {
 };
 
 // Text of one byte per character (most bodies: ASCII with some accented letters) goes
-// through the windows-1252 decoder, twice as fast as the UTF-8 one on the same text. A
-// chunk may start with U+FEFF, which the UTF-8 decoder would take for a byte order mark.
+// through the windows-1252 decoder, twice as fast as the UTF-8 one on the same text.
 val decoded(const ShownBody& shown, std::size_t begin, std::size_t end) {
-  static const val utf8_decoder = [] {
-    val options = val::object();
-    options.set("ignoreBOM", true);
-    return val::global("TextDecoder").new_(val("utf-8"), options);
-  }();
+  const std::string_view bytes = std::string_view(shown.bytes).substr(begin, end - begin);
+  if (!shown.one_byte_per_character) return utf8_text(bytes);
   static const val single_byte_decoder = val::global("TextDecoder").new_(val("windows-1252"));
-  const val& decoder = shown.one_byte_per_character ? single_byte_decoder : utf8_decoder;
-  return decoder.call<val>("decode", memory_view(shown.bytes.data() + begin, end - begin));
+  return single_byte_decoder.call<val>("decode", memory_view(bytes.data(), bytes.size()));
 }
 
 std::size_t utf8_size_of(const val& text) {
@@ -94,7 +103,7 @@ std::size_t utf8_size_of(const val& text) {
 
 }  // namespace
 
-ShownBody shown_body(const val& body) {
+ShownBody shown_body(const val& body, const ShownStart* start) {
   ShownBody shown;
   shown.received = body;
   // Longer than the printer takes (its UTF-8 is at least as long): shown as received.
@@ -105,7 +114,14 @@ ShownBody shown_body(const val& body) {
   Utf8Copy copy(body);
   shown.body_utf8_size = copy.text().size();
   const std::size_t max_pretty_size = std::max(copy.text().size() * max_pretty_growth, pretty_size_floor);
-  std::optional<std::string> pretty = json::pretty_body_fast(copy.text(), &shortest_number_in_page, max_pretty_size);
+  std::optional<json::PrettyStart> pretty_start;
+  if (start != nullptr) {
+    pretty_start = json::PrettyStart{start->bytes, [start, size = shown.body_utf8_size](std::string_view text) {
+                                       start->take(text, size);
+                                     }};
+  }
+  std::optional<std::string> pretty = json::pretty_body_fast(copy.text(), &shortest_number_in_page, max_pretty_size,
+                                                             pretty_start ? &*pretty_start : nullptr);
   if (!pretty) {
     shown.bytes = std::move(copy).take();
     return shown;

@@ -8,6 +8,7 @@
 #include <emscripten/val.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,11 +42,22 @@ struct ShownBody {
   std::size_t body_utf8_size = 0;  // the body as received, in UTF-8 bytes
 };
 
+// Handed the pretty form's first whole lines, at least `bytes` bytes of them (UTF-8), while
+// the rest is still printing, with the body's size in UTF-8 bytes: the first screen can be
+// drawn that much sooner. Not called when the body is not printed, or prints shorter.
+struct ShownStart {
+  std::size_t bytes = 0;
+  std::function<void(std::string_view start, std::size_t body_utf8_size)> take;
+};
+
 // `body` is a page string.
-ShownBody shown_body(const emscripten::val& body);
+ShownBody shown_body(const emscripten::val& body, const ShownStart* start = nullptr);
 
 // The chunks of the shown text (text_chunks.h).
 std::vector<TextChunk> plan_shown_chunks(const ShownBody& shown, std::size_t columns);
+
+// UTF-8 bytes as a page string.
+emscripten::val utf8_text(std::string_view bytes);
 
 // The shown text, whole or one chunk of it, as a page string.
 emscripten::val shown_text(const ShownBody& shown);

@@ -17,11 +17,12 @@ namespace {
 
 using emscripten::val;
 
-// Starts a worker on one body: the body goes over in pieces, one a task (a message channel's
-// turn, which no timer clamping delays), then the view's measures and the part wanted, which
-// start the printing. The worker reports every message, and a failure to load or run, to the
-// module with the number of the drawing it works for. next() asks for the next message after
-// a turn of the page's timers; end() stops the pieces and the worker. A worker that has done
+// Starts a worker on one body: the body goes over in pieces, the first at once and the
+// others one a task (a message channel's turn, which no timer clamping delays), then the
+// view's measures and the part wanted, which start the printing. The worker reports every
+// message, and a failure to load or run, to the module with the number of the drawing it
+// works for. next() asks for the next message after a turn of the page's timers; end()
+// stops the pieces and the worker. A worker that has done
 // its job is ended, its memory with it; a fresh one is started then and waits, loaded, for
 // the next large answer (starting one took longer than printing a megabyte). One that fails
 // while it waits is dropped. Every worker is handed the printer's module compiled once here
@@ -56,18 +57,19 @@ return (url, moduleUrl, drawing, body, columns, mostRows, part, pieceUnits) => {
   };
   const turns = new MessageChannel();
   let at = 0;
-  turns.port1.onmessage = () => {
+  const sendPiece = () => {
     if (ended) return;
-    if (at >= body.length) {
-      worker.postMessage({ columns, mostRows, part });
-      turns.port1.close();
-      return;
-    }
     worker.postMessage({ piece: body.substring(at, at + pieceUnits) });
     at += pieceUnits;
-    turns.port2.postMessage(null);
+    if (at < body.length) {
+      turns.port2.postMessage(null);
+      return;
+    }
+    worker.postMessage({ columns, mostRows, part });
+    turns.port1.close();
   };
-  turns.port2.postMessage(null);
+  turns.port1.onmessage = sendPiece;
+  sendPiece();
   return {
     next() { setTimeout(() => { if (!ended) worker.postMessage({ next: true }); }, 0); },
     end() {
@@ -208,10 +210,8 @@ void take_printer_message(unsigned number, val message) {
     draw_at_once(failed.result, failed.body, failed.show_size);
     return;
   }
-  if (message.hasOwnProperty("size")) {
-    drawing->show_size(message["size"].as<std::size_t>());
-    show_response_part_notes(drawing->result, drawing->body, drawing->box, message);
-  }
+  if (message.hasOwnProperty("size")) drawing->show_size(message["size"].as<std::size_t>());
+  if (message.hasOwnProperty("parts")) show_response_part_notes(drawing->result, drawing->body, drawing->box, message);
   if (message.hasOwnProperty("texts")) {
     add_chunks(drawing->result, message, drawing->section_chunks);
     drawing->printing.call<void>("next");

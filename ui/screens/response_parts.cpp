@@ -71,7 +71,7 @@ void set_notes_hidden(bool hidden) {
 }  // namespace
 
 void show_response_part_notes(val& result, const val& body, const TextBox& box, const val& message) {
-  if (!message.hasOwnProperty("parts")) {
+  if (message["parts"].as<std::size_t>() < 2) {
     forget_response_parts(result);
     return;
   }

@@ -13,9 +13,9 @@
 
 namespace tarnwick::ui {
 
-// Shows the notes for the part a printer's first message tells of ({part, parts, firstLine,
+// Shows the notes for the part a printer's message tells of ({parts, part, firstLine,
 // lastLine, lines}) and keeps `body`, with the measures `box` its parts are planned on, with
-// `result`; hides them when the text is whole.
+// `result`; hides them when the text is whole (parts is 1).
 void show_response_part_notes(emscripten::val& result, const emscripten::val& body, const TextBox& box,
                               const emscripten::val& message);
 

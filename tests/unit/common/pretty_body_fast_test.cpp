@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "common/json/parse.h"
 #include "common/json/pretty_body_fast.h"
@@ -144,6 +145,31 @@ TEST(PrettyBodyFast, TakesTheShortestDigitsFromTheHookInAnyLayout) {
   for (int round = 0; round < 500; ++round) {
     std::string body = maker.value(0);
     EXPECT_EQ(pretty_body_fast(body, &shortest_in_scientific_layout), fuzz::pretty_tree(body)) << body;
+  }
+}
+
+// The start is handed over once, as whole lines of the text that is then printed, and not
+// at all when the text is shorter or the body is no JSON.
+TEST(PrettyBodyFast, HandsOverTheFirstWholeLinesOnce) {
+  std::string body = "{\"items\":[";
+  for (int item = 0; item < 200; ++item) body += (item > 0 ? "," : "") + std::string("{\"b\":1.5,\"a\":\"x\"}");
+  body += "]}";
+  struct Case {
+    std::string body;
+    std::size_t bytes;
+    bool handed_over;
+  };
+  const std::vector<Case> cases = {{body, 100, true}, {body, 1, true}, {body, 1 << 20, false},
+                                   {body + ",", 100, false}, {"\"one line\"", 1, false}};
+  for (const Case& test : cases) {
+    std::vector<std::string> starts;
+    const PrettyStart start{test.bytes, [&starts](std::string_view text) { starts.emplace_back(text); }};
+    const std::optional<std::string> pretty = pretty_body_fast(test.body, nullptr, SIZE_MAX, &start);
+    EXPECT_EQ(pretty, fuzz::pretty_tree(test.body)) << test.bytes;
+    ASSERT_EQ(starts.size(), test.handed_over ? 1u : 0u) << test.bytes;
+    if (!test.handed_over) continue;
+    EXPECT_GE(starts[0].size(), test.bytes);
+    EXPECT_EQ(pretty->compare(0, starts[0].size() + 1, starts[0] + "\n"), 0) << starts[0];
   }
 }
 

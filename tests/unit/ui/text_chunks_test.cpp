@@ -42,6 +42,36 @@ TEST(TextChunks, GiveBackTheWholeTextAndCountWrappedRows) {
   EXPECT_EQ(rows, 7u);
 }
 
+// The first chunk is cut where it is in the whole text once a start of whole lines holds
+// three bytes for each code unit of a chunk and two more: the worker sends the first screen
+// from such a start while the rest is printing.
+TEST(TextChunks, TheFirstChunkOfAStartIsTheFirstChunkOfTheWholeText) {
+  const std::size_t chunk_units = 12;
+  const std::size_t start_bytes = 3 * (chunk_units + 2);
+  const std::vector<std::string> texts = {
+      "short\nlines\nof\ntext\nthat\ngo\non\nand\non\nand\non\nto\nthe\nend\nhere\n",
+      std::string(60, 'x') + "\nrest",
+      // A line of three-byte letters: the fewest code units for the bytes.
+      "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"
+      "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\n-",
+      // A surrogate pair across the chunk's end.
+      "abcdefghijk\xF0\x9F\x98\x80" + std::string(40, 'y') + "\n-",
+  };
+  for (const std::string& text : texts) {
+    const std::size_t line_end = text.find('\n', start_bytes);
+    ASSERT_NE(line_end, std::string::npos) << text;
+    const std::string_view start = std::string_view(text).substr(0, line_end);
+    const std::vector<TextChunk> whole = plan_text_chunks(text, TextBytes::Utf8, 5, chunk_units);
+    const std::vector<TextChunk> first = plan_text_chunks(start, TextBytes::Utf8, 5, chunk_units);
+    ASSERT_GE(first.size(), 2u) << text;
+    EXPECT_EQ(first[0].begin, whole[0].begin) << text;
+    EXPECT_EQ(first[0].end, whole[0].end) << text;
+    EXPECT_EQ(first[0].byte_end, whole[0].byte_end) << text;
+    EXPECT_EQ(first[0].rows, whole[0].rows) << text;
+    EXPECT_EQ(first[0].ends_at_line_break, whole[0].ends_at_line_break) << text;
+  }
+}
+
 TEST(TextParts, HoldAtMostTheRowsGivenAndCoverEveryChunkInOrder) {
   // Lines of one row each, ten lines a chunk.
   std::string text;
