@@ -22,12 +22,12 @@ using emscripten::val;
 // view's measures and the part wanted, which start the printing. The worker reports every
 // message, and a failure to load or run, to the module with the number of the drawing it
 // works for. next() asks for the next message after a turn of the page's timers; end()
-// stops the pieces and the worker. A worker that has done
-// its job is ended, its memory with it; a fresh one is started then and waits, loaded, for
-// the next large answer (starting one took longer than printing a megabyte). One that fails
-// while it waits is dropped. Every worker is handed the printer's module compiled once here
-// (null when that failed: the worker then compiles its own), so that each runs code the
-// engine has already made fast.
+// stops the pieces and the worker. A worker that has done its job is ended, its memory
+// with it; a fresh one is started then and waits, loaded, for the next large answer
+// (starting one took longer than printing a megabyte). The first one is started by
+// prepare(), when a request is sent. One that fails while it waits is dropped. Every worker
+// is handed the printer's module compiled once here (null when that failed: the worker
+// then compiles its own), so that each runs code the engine has already made fast.
 constexpr const char* start_worker_source = R"JS(
 "use strict";
 let spare = null;
@@ -46,7 +46,7 @@ const startSpare = (url, moduleUrl) => {
   worker.onerror = (event) => { event.preventDefault(); if (spare === worker) spare = null; };
   spare = worker;
 };
-return (url, moduleUrl, drawing, body, columns, mostRows, part, pieceUnits) => {
+const start = (url, moduleUrl, drawing, body, columns, mostRows, part, pieceUnits) => {
   const worker = spare ?? startWorker(url, moduleUrl);
   spare = null;
   let ended = false;
@@ -80,13 +80,21 @@ return (url, moduleUrl, drawing, body, columns, mostRows, part, pieceUnits) => {
     },
   };
 };
+const prepare = (url, moduleUrl) => {
+  if (spare === null) startSpare(url, moduleUrl);
+};
+return { start, prepare };
 )JS";
 
-val start_worker(const val& url, unsigned drawing, const val& body, const TextBox& box, std::size_t part) {
-  static const val start = val::global("Function").new_(val("deliver"), val(start_worker_source))(
+const val& worker_functions() {
+  static const val functions = val::global("Function").new_(val("deliver"), val(start_worker_source))(
       val::module_property("tarnwick_printer_message"));
-  return start(url, val::module_property("printerModule"), drawing, body, box.columns, box.most_rows, part,
-               body_piece_units);
+  return functions;
+}
+
+val start_worker(const val& url, unsigned drawing, const val& body, const TextBox& box, std::size_t part) {
+  return worker_functions().call<val>("start", url, val::module_property("printerModule"), drawing, body, box.columns,
+                                      box.most_rows, part, body_piece_units);
 }
 
 struct Drawing {
@@ -188,6 +196,11 @@ void draw_response_body(val result, const val& body, std::function<void(std::siz
 void draw_response_part(val result, const val& body, const TextBox& box, std::size_t part) {
   // The time-and-size line already tells of this body.
   start_drawing(std::move(result), body, part, box, [](std::size_t) {});
+}
+
+void prepare_response_drawing() {
+  const val worker_url = val::module_property("printerWorker");
+  if (worker_url.isString()) worker_functions().call<void>("prepare", worker_url, val::module_property("printerModule"));
 }
 
 bool cancel_response_drawing() {

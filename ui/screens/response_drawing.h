@@ -34,6 +34,10 @@ void draw_response_body(emscripten::val result, const emscripten::val& body,
 // it showed, planned on `box`, the measures its first part was planned on.
 void draw_response_part(emscripten::val result, const emscripten::val& body, const TextBox& box, std::size_t part);
 
+// Has the printer's worker loaded while a request is on its way, unless one waits already:
+// starting one when a large answer had come held its first screen about 80 ms.
+void prepare_response_drawing();
+
 // Ends the drawing under way and answers true, or answers false when there is none.
 bool cancel_response_drawing();
 

@@ -138,6 +138,7 @@ void post_request() {
     return;
   }
   show_status("Sending " + request.method + " request\u2026", StatusStyle::Neutral);
+  prepare_response_drawing();
   const double called_at = now_ms();
   run_host_call<ReceivedResponse>({
       .command = "send_request",
