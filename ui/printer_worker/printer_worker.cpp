@@ -11,11 +11,11 @@
 // part, and the worker answers only its chunks.
 //
 // Messages, in order: {size, parts} (the body's UTF-8 bytes, the text's parts; with part,
-// firstLine, lastLine and lines when there is more than one), then {texts, rows, breaks} for each run
-// of chunks (their texts, estimated rows, whether a hidden line break follows each), then
-// {done: true}. A large pretty text's first chunk comes before them all, with the size,
-// while the rest of the text is still printing: the first screen does not wait for the
-// whole print.
+// firstLine, lastLine and lines when there is more than one), then {texts, rows, breaks}
+// for each run of chunks (their texts, estimated rows, whether a hidden line break follows
+// each), then {done: true}. A large pretty text's first chunk comes before them all, with
+// the size, while the rest of the text is still printing: the first screen does not wait
+// for the whole print.
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
