@@ -1,10 +1,11 @@
 """Large answers in the real window (run under Xvfb by draw.sh): for 1, 10 and 50 MB of JSON
 and 10 MB of plain text, the time from the host's answer to the status line and first screen
-drawn and to the whole body being in the view, beside the page's own JSON.stringify(JSON.parse(body), null, 2) of the same body in
-the same run; the longest task on the page's thread during and after drawing; and the
-window's memory (PSS of the program and its WebKit processes) before a 10 MB JSON answer,
-after it, and after a small answer replaced it, in a launch of its own. Medians of the
-launches."""
+drawn and to the whole body being in the view, beside the page's own
+JSON.stringify(JSON.parse(body), null, 2) of the same body in the same run; the longest task
+on the page's thread during and after drawing; and the window's memory (PSS of the program
+and its WebKit processes) before a 10 MB JSON answer, after it, and after a small answer
+replaced it, in a launch of its own, beside a bare WebKitGTK window made to hold as many
+characters the same way and then a short text. Medians of the launches."""
 
 import argparse
 import json
@@ -45,16 +46,23 @@ def draw(process, port, path, folder):
     return json.loads(line[5:])
 
 
-def send(process, port, path, folder):
-    process.stdin.write(f"send {port} {path} {folder}\n")
+def answer_line(process, command, answer):
+    """Runs a probe command and answers the number it prints after `answer`."""
+    process.stdin.write(command + "\n")
     process.stdin.flush()
     line = process.stdout.readline().strip()
-    if not line.startswith("sent ") or not line[5:].isdigit():
-        raise RuntimeError(f"send {path} failed: {line!r}")
+    if not line.startswith(answer + " ") or not line[len(answer) + 1:].isdigit():
+        raise RuntimeError(f"{command} failed: {line!r}")
+    return int(line[len(answer) + 1:])
 
 
-def started(app, env):
-    process = subprocess.Popen([app], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+def send(process, port, path, folder):
+    """The characters the response view shows once the answer is in."""
+    return answer_line(process, f"send {port} {path} {folder}", "sent")
+
+
+def started(command, env):
+    process = subprocess.Popen(command, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                stderr=subprocess.DEVNULL, text=True)
     if process.stdout.readline().strip() != "drawn":
         quit_and_wait(process)
@@ -72,14 +80,34 @@ def timing_launch(app, env, port, folder, settle):
 
 
 # A launch of its own, where nothing but the answers runs in the page: the floor's own
-# JSON round trip would leave tens of megabytes of garbage behind.
+# JSON round trip would leave tens of megabytes of garbage behind. Answers the memory
+# before, after the 10 MB answer and after the small one, and the characters shown.
 def memory_launch(app, env, port, folder, settle):
     process = started(app, env)
     try:
         time.sleep(settle)
         memory = [pss_kib(process.pid)]
+        shown = 0
         for path in ("/data10", "/json"):
-            send(process, port, path, folder)
+            shown = shown or send(process, port, path, folder)
+            time.sleep(settle)
+            memory.append(pss_kib(process.pid))
+        return memory, shown
+    finally:
+        quit_and_wait(process)
+
+
+# The floor beside it: a bare WebKitGTK window made to hold as many characters the same
+# way, then a short text in their place. It runs with the settings Tarnwick gives WebKit
+# (no compositing, whole-heap collections), so that only the text differs.
+def bare_memory_launch(bare, env, characters, settle):
+    bare_env = dict(env, JSC_useGenerationalGC="0")
+    process = started([bare, "--no-compositing"], bare_env)
+    try:
+        time.sleep(settle)
+        memory = [pss_kib(process.pid)]
+        for held in (characters, 0):
+            answer_line(process, f"hold {held}", "held")
             time.sleep(settle)
             memory.append(pss_kib(process.pid))
         return memory
@@ -90,6 +118,7 @@ def memory_launch(app, env, port, folder, settle):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--app", required=True)
+    parser.add_argument("--bare", required=True, help="the bare WebKitGTK window (bare_webview)")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--settle", type=float, default=3.0)
     options = parser.parse_args()
@@ -103,14 +132,17 @@ def main():
     runs = []
     try:
         for run in range(options.runs):
-            runs.append((timing_launch(options.app, env, port, folder, options.settle),
-                         memory_launch(options.app, env, port, folder, options.settle)))
-            timings, memory = runs[-1]
+            timings = timing_launch([options.app], env, port, folder, options.settle)
+            memory, shown = memory_launch([options.app], env, port, folder, options.settle)
+            bare = bare_memory_launch(options.bare, env, shown, options.settle)
+            runs.append((timings, memory, bare))
             print(f"run {run + 1}: " + "; ".join(
                 f"{name} {t['drawn']:.0f} ms, whole {t['complete']:.0f} ms (floor {t['floor']:.0f}, "
                 f"longest task {t['longest']:.0f}, gaps over 50 ms [after answer, length] {t['gaps']})"
                 for name, t in timings.items()) +
-                f"; PSS {memory[0] / 1024:.0f} -> {memory[1] / 1024:.0f} -> {memory[2] / 1024:.0f} MiB", flush=True)
+                f"; PSS {memory[0] / 1024:.0f} -> {memory[1] / 1024:.0f} -> {memory[2] / 1024:.0f} MiB"
+                f" (bare WebKitGTK holding {shown} characters: {bare[0] / 1024:.0f} -> {bare[1] / 1024:.0f}"
+                f" -> {bare[2] / 1024:.0f} MiB)", flush=True)
     finally:
         server.stop()
         shutil.rmtree(home, ignore_errors=True)
@@ -128,9 +160,10 @@ def main():
         scale = floor if floor > 0 else floor_10
         print(f"{name:<14}{drawn:>10.0f}{whole:>10.0f}{floor:>10.0f}{drawn / scale:>8.2f}{longest:>17.0f}"
               f"{runs[0][0][name]['length']:>13}")
-    before, after, replaced = (statistics.median(r[1][i] for r in runs) / 1024 for i in range(3))
-    print(f"PSS: {before:.0f} MiB before, {after:.0f} MiB after 10 MB JSON (+{after - before:.0f}), "
-          f"{replaced:.0f} MiB once a small answer replaced it (+{replaced - before:.0f})")
+    for name, index in (("Tarnwick", 1), ("bare WebKitGTK, same text", 2)):
+        before, after, replaced = (statistics.median(r[index][i] for r in runs) / 1024 for i in range(3))
+        print(f"PSS, {name}: {before:.0f} MiB before, {after:.0f} MiB after 10 MB JSON (+{after - before:.0f}), "
+              f"{replaced:.0f} MiB once a small answer replaced it (+{replaced - before:.0f})")
 
 
 if __name__ == "__main__":

@@ -56,6 +56,7 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
 
 void on_sent(GObject* view, GAsyncResult* result, gpointer) { say("sent " + result_text(view, result)); }
 void on_drew(GObject* view, GAsyncResult* result, gpointer) { say("drew " + result_text(view, result)); }
+void on_held(GObject* view, GAsyncResult* result, gpointer) { say("held " + result_text(view, result)); }
 
 // Opens FOLDER as a project and writes a new GET request for the loopback server's PATH
 // in the editor, as a user does; the script goes on with `then` once the request is ready
@@ -164,6 +165,35 @@ std::string draw_through_editor(const std::string& arguments) {
       "return JSON.stringify({ drawn, complete, longest, gaps, floor, length: textLength(result), });");
 }
 
+// "hold N": as the response view holds a large answer: blocks of 32 Ki characters in
+// lines of 32, two to a section laid out only near the viewport, each block's text a
+// string of its own. The count is added up as the blocks are made: reading the text back
+// would leave a string as long as it in the page.
+std::string hold_text(const std::string& characters) {
+  return "const wanted = Number('" + characters + "');"
+         "let block = document.getElementById('held');"
+         "if (!block) { block = document.createElement('pre'); block.id = 'held'; document.body.append(block); }"
+         "if (!(wanted > 0)) { block.textContent = 'short'; return 0; }"
+         "const line = 'x'.repeat(31) + '\\n';"
+         "const sections = document.createDocumentFragment();"
+         "let held = 0;"
+         "while (held < wanted) {"
+         "  const section = document.createElement('div');"
+         "  section.style.cssText = 'content-visibility: auto; contain-intrinsic-size: auto 30000px';"
+         "  for (let chunk = 0; chunk < 2 && held < wanted; chunk += 1) {"
+         "    const text = document.createElement('div');"
+         "    const lines = Math.min(1024, Math.ceil((wanted - held) / line.length));"
+         "    text.textContent = line.repeat(lines);"
+         "    section.append(text);"
+         "    held += lines * line.length;"
+         "  }"
+         "  sections.append(section);"
+         "}"
+         "block.replaceChildren(sections);"
+         "await new Promise((f) => requestAnimationFrame(() => requestAnimationFrame(f)));"
+         "return held;";
+}
+
 gboolean on_command(GIOChannel* input, GIOCondition, gpointer) {
   gchar* line = nullptr;
   if (g_io_channel_read_line(input, &line, nullptr, nullptr, nullptr) != G_IO_STATUS_NORMAL) std::_Exit(0);
@@ -172,6 +202,7 @@ gboolean on_command(GIOChannel* input, GIOCondition, gpointer) {
   if (command == "quit") std::_Exit(0);
   if (command.rfind("send ", 0) == 0) run(send_through_editor(command.substr(5)), on_sent);
   if (command.rfind("draw ", 0) == 0) run(draw_through_editor(command.substr(5)), on_drew);
+  if (command.rfind("hold ", 0) == 0) run(hold_text(command.substr(5)), on_held);
   return G_SOURCE_CONTINUE;
 }
 

@@ -3,10 +3,14 @@
 // window it is compared with. The probe prints "drawn" once `ready_script` holds in the
 // page and two animation frames have passed (the content is painted), then obeys lines on
 // standard input:
-//   send PORT   sends GET http://127.0.0.1:PORT/big through the page's command function,
-//               shows the body in the page, and prints "sent BYTES"
+//   send PORT PATH FOLDER
+//               sends GET PATH through the editor, as a user does, and prints "sent N", the
+//               characters the response view then shows
 //   draw PORT PATH FOLDER
 //               sends GET PATH through the editor and prints "drew {JSON of timings}"
+//   hold N      makes the page hold N characters of text the way the response view holds a
+//               large answer, or a short text in their place for 0, and prints "held N": the
+//               bare window's stand-in for an answer, to measure WebKit's own memory for it
 //   quit        ends the program
 
 #include <webkit2/webkit2.h>
