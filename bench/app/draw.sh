@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Large answers in the real window: answer-to-drawn time beside the page's own JSON round
-# trip, the longest task, and memory (draw_times.py). usage: bench/app/draw.sh [BUILD_DIR] [RUNS]
+# trip, the longest task, and memory beside a bare WebKitGTK window holding the same text
+# (draw_times.py). usage: bench/app/draw.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../../build}
