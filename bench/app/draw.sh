@@ -8,4 +8,4 @@ build=${1:-$here/../../build}
 runs=${2:-3}
 cmake --build "$build" --target tarnwick_startup_probe bare_webview
 exec xvfb-run -a -s "-screen 0 1280x800x24" python3 "$here/draw_times.py" \
-  --app "$build/bench/app/tarnwick_startup_probe" --bare "$build/bench/app/bare_webview" --runs "$runs"
+  --app "$build/bench/app/tarnwick_startup_probe" --floor "$build/bench/app/bare_webview" --runs "$runs"

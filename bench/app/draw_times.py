@@ -118,7 +118,7 @@ def bare_memory_launch(bare, env, characters, settle):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--app", required=True)
-    parser.add_argument("--bare", required=True, help="the bare WebKitGTK window (bare_webview)")
+    parser.add_argument("--floor", required=True, help="the bare WebKitGTK window (bare_webview)")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--settle", type=float, default=3.0)
     options = parser.parse_args()
@@ -134,7 +134,7 @@ def main():
         for run in range(options.runs):
             timings = timing_launch([options.app], env, port, folder, options.settle)
             memory, shown = memory_launch([options.app], env, port, folder, options.settle)
-            bare = bare_memory_launch(options.bare, env, shown, options.settle)
+            bare = bare_memory_launch(options.floor, env, shown, options.settle)
             runs.append((timings, memory, bare))
             print(f"run {run + 1}: " + "; ".join(
                 f"{name} {t['drawn']:.0f} ms, whole {t['complete']:.0f} ms (floor {t['floor']:.0f}, "
