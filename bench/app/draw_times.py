@@ -87,12 +87,12 @@ def memory_launch(app, env, port, folder, settle):
     try:
         time.sleep(settle)
         memory = [pss_kib(process.pid)]
-        shown = 0
+        shown = []
         for path in ("/data10", "/json"):
-            shown = shown or send(process, port, path, folder)
+            shown.append(send(process, port, path, folder))
             time.sleep(settle)
             memory.append(pss_kib(process.pid))
-        return memory, shown
+        return memory, shown[0]
     finally:
         quit_and_wait(process)
 
