@@ -42,20 +42,6 @@ val memory_view(const char* bytes, std::size_t size) {
   return val(emscripten::typed_memory_view(size, reinterpret_cast<const unsigned char*>(bytes)));
 }
 
-}  // namespace
-
-// A chunk may start with U+FEFF, which the UTF-8 decoder would take for a byte order mark.
-val utf8_text(std::string_view bytes) {
-  static const val decoder = [] {
-    val options = val::object();
-    options.set("ignoreBOM", true);
-    return val::global("TextDecoder").new_(val("utf-8"), options);
-  }();
-  return decoder.call<val>("decode", memory_view(bytes.data(), bytes.size()));
-}
-
-namespace {
-
 // A page string's UTF-8 bytes in module memory (a lone surrogate becomes U+FFFD, as the
 // browser's coders always do). TextEncoder.encodeInto writes straight into the module's
 // memory, many times faster than encode() and a copy; a buffer sized for mostly one-byte
@@ -135,6 +121,16 @@ ShownBody shown_body(const val& body, const ShownStart* start) {
 std::vector<TextChunk> plan_shown_chunks(const ShownBody& shown, std::size_t columns) {
   const TextBytes bytes = shown.one_byte_per_character ? TextBytes::OneBytePerCharacter : TextBytes::Utf8;
   return plan_text_chunks(shown.bytes, bytes, columns, response_chunk_units);
+}
+
+// A chunk may start with U+FEFF, which the UTF-8 decoder would take for a byte order mark.
+val utf8_text(std::string_view bytes) {
+  static const val decoder = [] {
+    val options = val::object();
+    options.set("ignoreBOM", true);
+    return val::global("TextDecoder").new_(val("utf-8"), options);
+  }();
+  return decoder.call<val>("decode", memory_view(bytes.data(), bytes.size()));
 }
 
 val shown_text(const ShownBody& shown) {
