@@ -3,8 +3,8 @@ and 10 MB of plain text, the time from the host's answer to the status line and 
 drawn and to the whole body being in the view, beside the page's own
 JSON.stringify(JSON.parse(body), null, 2) of the same body in the same run; the longest task
 on the page's thread during and after drawing; and the window's memory (PSS of the program
-and its WebKit processes) before a 10 MB JSON answer, after it, and after a small answer
-replaced it, in a launch of its own, beside a bare WebKitGTK window made to hold as many
+and its WebKit processes) after a small answer, after a 10 MB JSON answer, and after a small
+answer replaced it, in a launch of its own, beside a bare WebKitGTK window made to hold as many
 characters the same way and then a short text. Medians of the launches."""
 
 import argparse
@@ -80,39 +80,48 @@ def timing_launch(app, env, port, folder, settle):
 
 
 # A launch of its own, where nothing but the answers runs in the page: the floor's own
-# JSON round trip would leave tens of megabytes of garbage behind. Answers the memory
-# before, after the 10 MB answer and after the small one, and the characters shown.
+# JSON round trip would leave tens of megabytes of garbage behind. A small answer comes
+# first, so that what a window loads for its first answer of any size (the HTTP stack, the
+# response view, the printer's worker waiting) is not counted as the large answer's.
+# Answers the memory at launch, after the small answer, after the 10 MB answer and after a
+# small one replaced it, and the characters shown for the 10 MB answer.
 def memory_launch(app, env, port, folder, settle):
     process = started(app, env)
     try:
         time.sleep(settle)
         memory = [pss_kib(process.pid)]
         shown = []
-        for path in ("/data10", "/json"):
+        for path in ("/json", "/data10", "/json"):
             shown.append(send(process, port, path, folder))
             time.sleep(settle)
             memory.append(pss_kib(process.pid))
-        return memory, shown[0]
+        return memory, shown[1]
     finally:
         quit_and_wait(process)
 
 
-# The floor beside it: a bare WebKitGTK window made to hold as many characters the same
-# way, then a short text in their place. It runs with the settings Tarnwick gives WebKit
-# (no compositing, whole-heap collections), so that only the text differs.
+# The floor beside it: a bare WebKitGTK window made to hold a short text, as many
+# characters the same way, then a short text again. It runs with the settings Tarnwick
+# gives WebKit for drawing (no compositing, whole-heap collections), so that only the text
+# differs, but with WebKit's own memory release: it shows what WebKit keeps of a text left
+# to itself.
 def bare_memory_launch(bare, env, characters, settle):
     bare_env = dict(env, JSC_useGenerationalGC="0")
     process = started([bare, "--no-compositing"], bare_env)
     try:
         time.sleep(settle)
         memory = [pss_kib(process.pid)]
-        for held in (characters, 0):
+        for held in (0, characters, 0):
             answer_line(process, f"hold {held}", "held")
             time.sleep(settle)
             memory.append(pss_kib(process.pid))
         return memory
     finally:
         quit_and_wait(process)
+
+
+def memory_steps(memory):
+    return " -> ".join(f"{kib / 1024:.0f}" for kib in memory) + " MiB"
 
 
 def main():
@@ -140,9 +149,8 @@ def main():
                 f"{name} {t['drawn']:.0f} ms, whole {t['complete']:.0f} ms (floor {t['floor']:.0f}, "
                 f"longest task {t['longest']:.0f}, gaps over 50 ms [after answer, length] {t['gaps']})"
                 for name, t in timings.items()) +
-                f"; PSS {memory[0] / 1024:.0f} -> {memory[1] / 1024:.0f} -> {memory[2] / 1024:.0f} MiB"
-                f" (bare WebKitGTK holding {shown} characters: {bare[0] / 1024:.0f} -> {bare[1] / 1024:.0f}"
-                f" -> {bare[2] / 1024:.0f} MiB)", flush=True)
+                f"; PSS {memory_steps(memory)} (bare WebKitGTK holding {shown} characters: {memory_steps(bare)})",
+                flush=True)
     finally:
         server.stop()
         shutil.rmtree(home, ignore_errors=True)
@@ -161,9 +169,11 @@ def main():
         print(f"{name:<14}{drawn:>10.0f}{whole:>10.0f}{floor:>10.0f}{drawn / scale:>8.2f}{longest:>17.0f}"
               f"{runs[0][0][name]['length']:>13}")
     for name, index in (("Tarnwick", 1), ("bare WebKitGTK, same text", 2)):
-        before, after, replaced = (statistics.median(r[index][i] for r in runs) / 1024 for i in range(3))
-        print(f"PSS, {name}: {before:.0f} MiB before, {after:.0f} MiB after 10 MB JSON (+{after - before:.0f}), "
-              f"{replaced:.0f} MiB once a small answer replaced it (+{replaced - before:.0f})")
+        launch, small, large, replaced = (statistics.median(r[index][i] for r in runs) / 1024 for i in range(4))
+        print(f"PSS, {name}: {launch:.0f} MiB at launch, {small:.0f} after a small answer; "
+              f"{large:.0f} after 10 MB JSON (+{large - small:.0f}; +{large - launch:.0f} over launch), "
+              f"{replaced:.0f} once a small answer replaced it (+{replaced - small:.0f}; "
+              f"+{replaced - launch:.0f} over launch)")
 
 
 if __name__ == "__main__":

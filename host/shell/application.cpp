@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <memory>
+
 #include "host/core/dispatcher.h"
 #include "host/core/task_runner.h"
 #include "host/shell/app_window.h"
@@ -32,8 +34,38 @@ Error no_display() {
 // (bench/app/draw.sh). The web processes inherit this; a value the user set is kept.
 void collect_whole_script_heaps() { g_setenv("JSC_useGenerationalGC", "0", FALSE); }
 
+// WebKit keeps the text of a large answer that has left the page (its caches still hold
+// it) until it releases memory under pressure, and by default that starts at a third of
+// 3 GiB, looked at every 30 s: a 10 MB answer replaced by a small one left the web process
+// about 30 MB larger than the small one alone, and each further one about 25 MB more. The
+// web process holds 31 to 42 MB of private memory between large answers and 65 or more
+// while one is shown or just after it has gone; past 48 MB WebKit now releases its caches,
+// looked at every two seconds, and the old text goes back within seconds. That is WebKit's
+// lighter release; the stronger one, which also throws compiled code away, and the kill
+// limit keep WebKit's defaults. Measured with bench/app/draw.sh.
+constexpr guint release_limit_mib = 3072;  // WebKit's default, which the fractions below scale
+constexpr double release_caches_fraction = 48.0 / release_limit_mib;
+constexpr double release_all_fraction = 0.5;  // WebKit's default
+constexpr double memory_look_seconds = 2;
+
+struct MemoryPressureSettingsFree {
+  void operator()(WebKitMemoryPressureSettings* settings) const { webkit_memory_pressure_settings_free(settings); }
+};
+
+using MemoryPressureSettingsPtr = std::unique_ptr<WebKitMemoryPressureSettings, MemoryPressureSettingsFree>;
+
+MemoryPressureSettingsPtr page_memory_settings() {
+  MemoryPressureSettingsPtr settings(webkit_memory_pressure_settings_new());
+  webkit_memory_pressure_settings_set_memory_limit(settings.get(), release_limit_mib);
+  webkit_memory_pressure_settings_set_conservative_threshold(settings.get(), release_caches_fraction);
+  webkit_memory_pressure_settings_set_strict_threshold(settings.get(), release_all_fraction);
+  webkit_memory_pressure_settings_set_poll_interval(settings.get(), memory_look_seconds);
+  return settings;
+}
+
 GObjectPtr<WebKitWebContext> page_context() {
-  auto context = adopt(webkit_web_context_new());
+  auto context = adopt(WEBKIT_WEB_CONTEXT(
+      g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", page_memory_settings().get(), nullptr)));
   serve_page_files(context.get(), embedded_page_files());
   return context;
 }
