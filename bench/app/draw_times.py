@@ -4,7 +4,7 @@ drawn and to the whole body being in the view, beside the page's own
 JSON.stringify(JSON.parse(body), null, 2) of the same body in the same run; the longest task
 on the page's thread during and after drawing; and the window's memory (PSS of the program
 and its WebKit processes) after a small answer, after a 10 MB JSON answer, and after a small
-answer replaced it, in a launch of its own, beside a bare WebKitGTK window made to hold as many
+answer replaced it (twice: WebKit gives memory back at its next look), in a launch of its own, beside a bare WebKitGTK window made to hold as many
 characters the same way and then a short text. Medians of the launches."""
 
 import argparse
@@ -83,9 +83,11 @@ def timing_launch(app, env, port, folder, settle):
 # JSON round trip would leave tens of megabytes of garbage behind. A small answer comes
 # first, so that what a window loads for its first answer of any size (the HTTP stack, the
 # response view, the printer's worker waiting) is not counted as the large answer's.
-# Answers the memory at launch, after the small answer, after the 10 MB answer and after a
-# small one replaced it, and the characters shown for the 10 MB answer.
-def memory_launch(app, env, port, folder, settle):
+# Answers the memory at launch, after the small answer, after the 10 MB answer, after a
+# small one replaced it and again `release_wait` seconds later (WebKit looks at its memory
+# every few seconds and releases what it no longer needs then), and the characters shown
+# for the 10 MB answer.
+def memory_launch(app, env, port, folder, settle, release_wait):
     process = started(app, env)
     try:
         time.sleep(settle)
@@ -95,17 +97,19 @@ def memory_launch(app, env, port, folder, settle):
             shown.append(send(process, port, path, folder))
             time.sleep(settle)
             memory.append(pss_kib(process.pid))
+        time.sleep(release_wait)
+        memory.append(pss_kib(process.pid))
         return memory, shown[1]
     finally:
         quit_and_wait(process)
 
 
 # The floor beside it: a bare WebKitGTK window made to hold a short text, as many
-# characters the same way, then a short text again. It runs with the settings Tarnwick
-# gives WebKit for drawing (no compositing, whole-heap collections), so that only the text
-# differs, but with WebKit's own memory release: it shows what WebKit keeps of a text left
-# to itself.
-def bare_memory_launch(bare, env, characters, settle):
+# characters the same way, then a short text again, read at the same times. It runs with
+# the settings Tarnwick gives WebKit for drawing (no compositing, whole-heap collections),
+# so that only the text differs, but with WebKit's own memory release: it shows what WebKit
+# keeps of a text left to itself.
+def bare_memory_launch(bare, env, characters, settle, release_wait):
     bare_env = dict(env, JSC_useGenerationalGC="0")
     process = started([bare, "--no-compositing"], bare_env)
     try:
@@ -115,6 +119,8 @@ def bare_memory_launch(bare, env, characters, settle):
             answer_line(process, f"hold {held}", "held")
             time.sleep(settle)
             memory.append(pss_kib(process.pid))
+        time.sleep(release_wait)
+        memory.append(pss_kib(process.pid))
         return memory
     finally:
         quit_and_wait(process)
@@ -130,6 +136,8 @@ def main():
     parser.add_argument("--floor", required=True, help="the bare WebKitGTK window (bare_webview)")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--settle", type=float, default=3.0)
+    parser.add_argument("--release-wait", type=float, default=6.0,
+                        help="seconds more before memory is read again once the large answer was replaced")
     options = parser.parse_args()
 
     home = tempfile.mkdtemp(prefix="tarnwick-draw-bench-")
@@ -142,8 +150,8 @@ def main():
     try:
         for run in range(options.runs):
             timings = timing_launch([options.app], env, port, folder, options.settle)
-            memory, shown = memory_launch([options.app], env, port, folder, options.settle)
-            bare = bare_memory_launch(options.floor, env, shown, options.settle)
+            memory, shown = memory_launch([options.app], env, port, folder, options.settle, options.release_wait)
+            bare = bare_memory_launch(options.floor, env, shown, options.settle, options.release_wait)
             runs.append((timings, memory, bare))
             print(f"run {run + 1}: " + "; ".join(
                 f"{name} {t['drawn']:.0f} ms, whole {t['complete']:.0f} ms (floor {t['floor']:.0f}, "
@@ -169,11 +177,11 @@ def main():
         print(f"{name:<14}{drawn:>10.0f}{whole:>10.0f}{floor:>10.0f}{drawn / scale:>8.2f}{longest:>17.0f}"
               f"{runs[0][0][name]['length']:>13}")
     for name, index in (("Tarnwick", 1), ("bare WebKitGTK, same text", 2)):
-        launch, small, large, replaced = (statistics.median(r[index][i] for r in runs) / 1024 for i in range(4))
+        launch, small, large, replaced, later = (statistics.median(r[index][i] for r in runs) / 1024 for i in range(5))
         print(f"PSS, {name}: {launch:.0f} MiB at launch, {small:.0f} after a small answer; "
-              f"{large:.0f} after 10 MB JSON (+{large - small:.0f}; +{large - launch:.0f} over launch), "
-              f"{replaced:.0f} once a small answer replaced it (+{replaced - small:.0f}; "
-              f"+{replaced - launch:.0f} over launch)")
+              f"{large:.0f} after 10 MB JSON (+{large - small:.0f}; +{large - launch:.0f} over launch); "
+              f"once a small answer replaced it {replaced:.0f} (+{replaced - small:.0f}), "
+              f"{options.release_wait:.0f} s later {later:.0f} (+{later - small:.0f}; +{later - launch:.0f} over launch)")
 
 
 if __name__ == "__main__":

@@ -40,13 +40,15 @@ void collect_whole_script_heaps() { g_setenv("JSC_useGenerationalGC", "0", FALSE
 // about 30 MB larger than the small one alone, and each further one about 25 MB more. The
 // web process holds 31 to 42 MB of private memory between large answers and 65 or more
 // while one is shown or just after it has gone; past 48 MB WebKit now releases its caches,
-// looked at every two seconds, and the old text goes back within seconds. That is WebKit's
-// lighter release; the stronger one, which also throws compiled code away, and the kill
-// limit keep WebKit's defaults. Measured with bench/app/draw.sh.
+// and the old text goes back at its next look. A look costs the web process about 13 ms:
+// every 5 s that is 0.3% of a core while the window idles (every 2 s it was 0.7%). That is
+// WebKit's lighter release; drawing, scrolling and the longest task measured the same with
+// it (bench/app/draw.sh). The stronger release, which also throws compiled code away, and
+// the kill limit keep WebKit's defaults.
 constexpr guint release_limit_mib = 3072;  // WebKit's default, which the fractions below scale
 constexpr double release_caches_fraction = 48.0 / release_limit_mib;
 constexpr double release_all_fraction = 0.5;  // WebKit's default
-constexpr double memory_look_seconds = 2;
+constexpr double memory_look_seconds = 5;
 
 struct MemoryPressureSettingsFree {
   void operator()(WebKitMemoryPressureSettings* settings) const { webkit_memory_pressure_settings_free(settings); }
