@@ -42,9 +42,10 @@ void collect_whole_script_heaps() { g_setenv("JSC_useGenerationalGC", "0", FALSE
 // while one is shown or just after it has gone; past 48 MB WebKit now releases its caches,
 // and the old text goes back at its next look. A look costs the web process about 13 ms:
 // every 5 s that is 0.3% of a core while the window idles (every 2 s it was 0.7%). That is
-// WebKit's lighter release; drawing, scrolling and the longest task measured the same with
-// it (bench/app/draw.sh). The stronger release, which also throws compiled code away, and
-// the kill limit keep WebKit's defaults.
+// WebKit's lighter release: drawing times and the longest task measured the same with it
+// (bench/app/draw.sh), and so did the frames while scrolling through a 10 MB answer. The
+// stronger release, which also throws compiled code away, and the kill limit keep WebKit's
+// defaults.
 constexpr guint release_limit_mib = 3072;  // WebKit's default, which the fractions below scale
 constexpr double release_caches_fraction = 48.0 / release_limit_mib;
 constexpr double release_all_fraction = 0.5;  // WebKit's default
