@@ -47,8 +47,8 @@ void collect_whole_script_heaps() { g_setenv("JSC_useGenerationalGC", "0", FALSE
 // while scrolling through a 10 MB answer. The stronger release, which also throws compiled
 // code away, and the kill limit keep WebKit's defaults.
 constexpr guint release_limit_mib = 3072;  // WebKit's default, which the fractions below scale
-constexpr double release_caches_fraction = 48.0 / release_limit_mib;
-constexpr double release_all_fraction = 0.5;  // WebKit's default
+constexpr double light_release_fraction = 48.0 / release_limit_mib;
+constexpr double strong_release_fraction = 0.5;  // WebKit's default
 constexpr double memory_look_seconds = 5;
 
 struct MemoryPressureSettingsFree {
@@ -60,8 +60,8 @@ using MemoryPressureSettingsPtr = std::unique_ptr<WebKitMemoryPressureSettings, 
 MemoryPressureSettingsPtr page_memory_settings() {
   MemoryPressureSettingsPtr settings(webkit_memory_pressure_settings_new());
   webkit_memory_pressure_settings_set_memory_limit(settings.get(), release_limit_mib);
-  webkit_memory_pressure_settings_set_conservative_threshold(settings.get(), release_caches_fraction);
-  webkit_memory_pressure_settings_set_strict_threshold(settings.get(), release_all_fraction);
+  webkit_memory_pressure_settings_set_conservative_threshold(settings.get(), light_release_fraction);
+  webkit_memory_pressure_settings_set_strict_threshold(settings.get(), strong_release_fraction);
   webkit_memory_pressure_settings_set_poll_interval(settings.get(), memory_look_seconds);
   return settings;
 }
