@@ -4,8 +4,9 @@ drawn and to the whole body being in the view, beside the page's own
 JSON.stringify(JSON.parse(body), null, 2) of the same body in the same run; the longest task
 on the page's thread during and after drawing; and the window's memory (PSS of the program
 and its WebKit processes) after a small answer, after a 10 MB JSON answer, and after a small
-answer replaced it (twice: WebKit gives memory back at its next look), in a launch of its own, beside a bare WebKitGTK window made to hold as many
-characters the same way and then a short text. Medians of the launches."""
+answer replaced it (twice: WebKit gives memory back at its next look), in a launch of its
+own, beside a bare WebKitGTK window made to hold as many characters the same way and then a
+short text. Medians of the launches."""
 
 import argparse
 import json
