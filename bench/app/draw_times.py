@@ -178,11 +178,13 @@ def main():
         print(f"{name:<14}{drawn:>10.0f}{whole:>10.0f}{floor:>10.0f}{drawn / scale:>8.2f}{longest:>17.0f}"
               f"{runs[0][0][name]['length']:>13}")
     for name, index in (("Tarnwick", 1), ("bare WebKitGTK, same text", 2)):
-        launch, small, large, replaced, later = (statistics.median(r[index][i] for r in runs) / 1024 for i in range(5))
+        launch, small, large, replaced, later = (
+            statistics.median(r[index][i] for r in runs) / 1024 for i in range(5))
         print(f"PSS, {name}: {launch:.0f} MiB at launch, {small:.0f} after a small answer; "
               f"{large:.0f} after 10 MB JSON (+{large - small:.0f}; +{large - launch:.0f} over launch); "
               f"once a small answer replaced it {replaced:.0f} (+{replaced - small:.0f}), "
-              f"{options.release_wait:.0f} s later {later:.0f} (+{later - small:.0f}; +{later - launch:.0f} over launch)")
+              f"{options.release_wait:.0f} s later {later:.0f} "
+              f"(+{later - small:.0f}; +{later - launch:.0f} over launch)")
 
 
 if __name__ == "__main__":
