@@ -39,15 +39,17 @@ void collect_whole_script_heaps() { g_setenv("JSC_useGenerationalGC", "0", FALSE
 // that starts at a third of 3 GiB, looked at every 30 s: a 10 MB answer replaced by a small
 // one left the web process about 30 MB larger than the small one alone, and each further
 // one about 25 MB more. The web process holds 31 to 42 MB of private memory between large
-// answers and 65 or more while one is shown or just after it has gone; past 48 MB WebKit
-// now releases that memory, and the old text goes back at its next look. A look costs the
-// web process about 13 ms: every 5 s that is 0.3% of a core while the window idles (0.7%
-// when it looked every two seconds). That is WebKit's lighter release: drawing times and
+// answers and 65 or more while one is shown or just after it has gone; WebKit's own measure
+// of it reads lower, so that at 48 MB it released the old text in only half of the
+// launches, and at 40 MB in all of them. Past 40 MB WebKit now releases that memory, and
+// the old text goes back at its next look. A look costs the web process about 13 ms: every
+// 5 s that is 0.3% of a core while the window idles (0.7% when it looked every two
+// seconds), the same at 40 MB as at 48. That is WebKit's lighter release: drawing times and
 // the longest task measured the same with it (bench/app/draw.sh), and so did the frames
 // while scrolling through a 10 MB answer. The stronger release, which also throws compiled
 // code away, and the kill limit keep WebKit's defaults.
 constexpr guint release_limit_mib = 3072;  // WebKit's default, which the fractions below scale
-constexpr double light_release_fraction = 48.0 / release_limit_mib;
+constexpr double light_release_fraction = 40.0 / release_limit_mib;
 constexpr double strong_release_fraction = 0.5;  // WebKit's default
 constexpr double memory_look_seconds = 5;
 
