@@ -7,7 +7,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 build="${1:-$root/build}"
 rounds="${2:-20}"
-data="$root/../shared/conformance/urltestdata.json"
+data="$root/tests/data/conformance/urltestdata.json"
 
 cmake --build "$build" --target url_bench -j2 >/dev/null
 corpus="$(mktemp -d)/url_corpus.json"

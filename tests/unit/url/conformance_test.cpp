@@ -38,7 +38,10 @@ const std::vector<UrlCase>& all_cases() {
   return cases;
 }
 
-TEST(UrlConformanceData, IsLoaded) { EXPECT_GT(all_cases().size(), 800u); }
+TEST(UrlConformanceData, IsLoaded) {
+  EXPECT_GT(all_cases().size(), 800u)
+      << "missing or unreadable: " << test::conformance_path("urltestdata.json");
+}
 
 class UrlConformance : public ::testing::TestWithParam<UrlCase> {};
 

@@ -42,7 +42,10 @@ const std::vector<IdnaCase>& all_cases() {
   return cases;
 }
 
-TEST(IdnaConformanceData, IsLoaded) { EXPECT_GT(all_cases().size(), 2000u); }
+TEST(IdnaConformanceData, IsLoaded) {
+  EXPECT_GT(all_cases().size(), 2000u)
+      << "missing or unreadable: " << test::conformance_path("IdnaTestV2.json");
+}
 
 class IdnaConformance : public ::testing::TestWithParam<IdnaCase> {};
 

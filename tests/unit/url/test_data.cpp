@@ -49,8 +49,12 @@ std::string replace_unpaired_surrogates(const std::string& text) {
 
 }  // namespace
 
+std::string conformance_path(const std::string& file_name) {
+  return std::string(TARNWICK_CONFORMANCE_DIR) + "/" + file_name;
+}
+
 nlohmann::json load_conformance_file(const std::string& file_name) {
-  std::ifstream file(std::string(TARNWICK_CONFORMANCE_DIR) + "/" + file_name, std::ios::binary);
+  std::ifstream file(conformance_path(file_name), std::ios::binary);
   if (!file) return nlohmann::json::value_t::discarded;
   std::stringstream text;
   text << file.rdbuf();
