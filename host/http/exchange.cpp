@@ -14,7 +14,7 @@ namespace {
 struct Transfer {
   const EasyHandle* client = nullptr;
   WireResponse response;
-  std::uint16_t head_status = 0;
+  bool at_head_start = true;   // the next line is the status line of a head
   bool head_complete = false;  // the final (non-1xx) response head has been read
   bool reserved = false;
 };
@@ -27,30 +27,28 @@ std::string_view trim_blanks(std::string_view text) {
   return text;
 }
 
-std::uint16_t status_of(std::string_view status_line) {
-  std::size_t space = status_line.find(' ');
-  if (space == std::string_view::npos || status_line.size() < space + 4) return 0;
-  std::uint16_t code = 0;
-  for (std::size_t i = space + 1; i < space + 4; ++i) {
-    char digit = status_line[i];
-    if (digit < '0' || digit > '9') return 0;
-    code = static_cast<std::uint16_t>(code * 10 + (digit - '0'));
-  }
-  return code;
-}
-
 void take_header_line(Transfer& transfer, std::string_view line) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   // Trailers after a chunked body are not header fields of the response.
   if (transfer.head_complete) return;
-  if (line.starts_with("HTTP/")) {
-    // A new head: an interim 1xx response (or a proxy's) is forgotten.
+  // Only the first line of a head is its status line: a field whose name merely starts with
+  // "HTTP/" is a field like any other. A new head means the one before was interim (1xx),
+  // and its fields are forgotten.
+  if (transfer.at_head_start) {
+    transfer.at_head_start = false;
     transfer.response.fields.clear();
-    transfer.head_status = status_of(line);
     return;
   }
   if (line.empty()) {
-    if (transfer.head_status >= 200) transfer.head_complete = true;
+    // libcurl has parsed this head's status line; its code says whether another head follows.
+    long status = 0;
+    const EasyHandle& client = *transfer.client;
+    client.curl().easy_getinfo(client.get(), CURLINFO_RESPONSE_CODE, &status);
+    if (status >= 200) {
+      transfer.head_complete = true;
+    } else {
+      transfer.at_head_start = true;
+    }
     return;
   }
   std::vector<RawField>& fields = transfer.response.fields;

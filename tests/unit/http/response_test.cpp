@@ -126,5 +126,28 @@ TEST_F(ResponseTest, BodyCutShortIsAReadFailure) {
             "Could not read response body: request or response body error for url (" + server.origin() + "/cut)");
 }
 
+// A field whose name starts with "HTTP/" is a field, wherever it stands; curl -D shows these
+// heads the same way (fields kept in order, the trailer after the head).
+TEST_F(ResponseTest, FieldNamedLikeAStatusLineIsAField) {
+  HttpResponse chunked = receive(
+      "HTTP/1.1 100 Continue\r\nHTTP/x: interim\r\n\r\n"
+      "HTTP/1.1 200 OK\r\nSet-Cookie: a=1\r\nHTTP/x: y\r\nHTTP/1.1: 404 No\r\nX-After: 2\r\n"
+      "Transfer-Encoding: chunked\r\n\r\n2\r\nhi\r\n0\r\nX-Trailer: t\r\n\r\n");
+  EXPECT_EQ(chunked.status, 200);
+  EXPECT_EQ(chunked.body, "hi");
+  const std::vector<ResponseHeader> expected{{"set-cookie", "a=1"},
+                                             {"http/x", "y"},
+                                             {"http/1.1", "404 No"},
+                                             {"x-after", "2"},
+                                             {"transfer-encoding", "chunked"}};
+  EXPECT_EQ(chunked.headers, expected);
+
+  answer = "HTTP/1.1 200 OK\r\nHTTP/x: y\r\nContent-Length: 100\r\n\r\nonly a little";
+  auto cut = send_request(request("GET", server.origin(), "/cut"));
+  ASSERT_FALSE(cut.ok());
+  EXPECT_EQ(cut.error(),
+            "Could not read response body: request or response body error for url (" + server.origin() + "/cut)");
+}
+
 }  // namespace
 }  // namespace tarnwick::http::testing
