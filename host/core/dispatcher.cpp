@@ -79,6 +79,30 @@ Answer run_save_request(const AppHandle&, const Arguments& args) {
   return to_answer(storage::save_request(save.value()));
 }
 
+Answer run_delete_request(const AppHandle&, const Arguments& args) {
+  auto project_path = args.string("projectPath");
+  if (!project_path) return std::move(project_path).take_error();
+  auto id = args.string("id");
+  if (!id) return std::move(id).take_error();
+  if (Status deleted = storage::delete_request(*project_path, *id); !deleted) return std::move(deleted).take_error();
+  return std::string("null");
+}
+
+Answer run_duplicate_request(const AppHandle&, const Arguments& args) {
+  auto project_path = args.string("projectPath");
+  if (!project_path) return std::move(project_path).take_error();
+  auto id = args.string("id");
+  if (!id) return std::move(id).take_error();
+  return to_answer(storage::duplicate_request(*project_path, *id));
+}
+
+Answer run_remove_project(const AppHandle& app, const Arguments& args) {
+  auto path = args.string("path");
+  if (!path) return std::move(path).take_error();
+  if (Status removed = storage::remove_project(app, *path); !removed) return std::move(removed).take_error();
+  return std::string("null");
+}
+
 // ---- the task commands, run on a worker ----
 
 Answer run_send_request(AppHandle&, const Arguments& args) {
@@ -106,7 +130,7 @@ Answer with_const_app(AppHandle& app, const Arguments& args) {
   return Body(app, args);
 }
 
-constexpr std::array<Command, 8> commands{{
+constexpr std::array<Command, 11> commands{{
     {"load_project_list", Run::Sync, with_const_app<run_load_project_list>},
     {"add_project", Run::Sync, with_const_app<run_add_project>},
     {"check_headers_gitignore", Run::Sync, with_const_app<run_check_headers_gitignore>},
@@ -115,6 +139,10 @@ constexpr std::array<Command, 8> commands{{
     {"load_request", Run::Sync, with_const_app<run_load_request>},
     {"save_request", Run::Sync, with_const_app<run_save_request>},
     {"send_request", Run::Task, run_send_request},
+    // Beside the eight: managing the saved requests and the project list.
+    {"delete_request", Run::Sync, with_const_app<run_delete_request>},
+    {"duplicate_request", Run::Sync, with_const_app<run_duplicate_request>},
+    {"remove_project", Run::Sync, with_const_app<run_remove_project>},
 }};
 
 const Command* find_command(std::string_view name) {

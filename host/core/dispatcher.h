@@ -1,6 +1,6 @@
 #pragma once
-// The one entry point for commands from the page. dispatch() recognises the eight command
-// names byte for byte; for those it owns the call and answers it exactly once (now for the
+// The one entry point for commands from the page. dispatch() recognises the command names
+// of its table byte for byte; for those it owns the call and answers it exactly once (now for the
 // file commands, later from a worker for send_request and pick_project_folder). For any
 // other name it returns false without answering: the channel owner then answers
 // "Command {name} not found".

@@ -107,4 +107,14 @@ Result<ProjectSummary> add_project(const AppHandle& app, std::string_view typed_
   return summary_of(*folder);
 }
 
+Status remove_project(const AppHandle& app, std::string_view path) {
+  auto lock = lock_registry(app);
+  if (!lock) return std::move(lock).take_error();
+  auto read = read_registry(app);
+  if (!read) return std::move(read).take_error();
+  std::vector<Project> projects = std::move(read).value();
+  if (std::erase_if(projects, [&](const Project& project) { return project.path == path; }) == 0) return ok_status();
+  return write_registry(app, projects);
+}
+
 }  // namespace tarnwick::storage

@@ -18,4 +18,8 @@ Result<std::vector<ProjectSummary>> load_project_list(const AppHandle& app);
 // Registers the folder unless it is there already.
 Result<ProjectSummary> add_project(const AppHandle& app, std::string_view typed_path);
 
+// Takes the project of `path` (as listed, byte for byte) off the list; its folder and files
+// are not touched. A path that is not listed is already off it: nothing is written.
+Status remove_project(const AppHandle& app, std::string_view path);
+
 }  // namespace tarnwick::storage

@@ -115,6 +115,24 @@ void restore_headers(std::string_view project_path, const std::optional<std::str
   }
 }
 
+// Writes both files of a command that changed them: the rows first, so that a request is
+// never listed without them; when requests.json can not be written, headers.json is put
+// back, so a failed rename or delete leaves no rows under a name no request carries.
+Status write_both_files(std::string_view project_path, const records::HeadersByName& headers,
+                        const std::optional<std::string>& headers_before, const std::vector<RequestData>& requests) {
+  if (Status written =
+          write_project_file(project_path, headers_words, records::to_pretty_json(headers), headers_file_mode);
+      !written) {
+    return written;
+  }
+  if (Status written = write_project_file(project_path, requests_words, records::to_pretty_json(requests), 0666);
+      !written) {
+    restore_headers(project_path, headers_before);
+    return written;
+  }
+  return ok_status();
+}
+
 Result<long long> milliseconds_since_1970() {
   auto since = std::chrono::system_clock::now().time_since_epoch();
   if (since.count() < 0) return error("Could not generate a request ID: second time provided was later than self");
@@ -131,6 +149,19 @@ std::string new_request_id(long long milliseconds, const std::vector<RequestData
   std::string id = "request-" + std::to_string(milliseconds);
   while (has_id(requests, id)) id = "request-" + std::to_string(++milliseconds);
   return id;
+}
+
+bool has_name(const std::vector<RequestData>& requests, const std::string& name) {
+  return std::any_of(requests.begin(), requests.end(), [&](const RequestData& r) { return r.name == name; });
+}
+
+// "Name (copy)", then "Name (copy 2)", "Name (copy 3)"... whichever is free first.
+std::string copy_name(const std::string& name, const std::vector<RequestData>& requests) {
+  std::string candidate = name + " (copy)";
+  for (unsigned long long number = 2; has_name(requests, candidate); ++number) {
+    candidate = name + " (copy " + std::to_string(number) + ")";
+  }
+  return candidate;
 }
 
 }  // namespace
@@ -201,18 +232,66 @@ Result<StoredRequest> save_request(const SaveRequestArgs& args) {
     headers.erase(*old_name);
   }
 
-  if (Status written = write_project_file(args.project_path, headers_words, records::to_pretty_json(headers),
-                                          headers_file_mode);
-      !written) {
-    return std::move(written).take_error();
-  }
-  if (Status written = write_project_file(args.project_path, requests_words, records::to_pretty_json(requests), 0666);
-      !written) {
-    // Without this a failed rename would leave the rows under a name no request carries.
-    restore_headers(args.project_path, *headers_before);
+  if (Status written = write_both_files(args.project_path, headers, *headers_before, requests); !written) {
     return std::move(written).take_error();
   }
   return stored;
+}
+
+Status delete_request(std::string_view project_path, std::string_view id) {
+  auto lock = lock_project(project_path, LockMode::exclusive);
+  if (!lock) return std::move(lock).take_error();
+  auto read = read_requests(project_path);
+  if (!read) return std::move(read).take_error();
+  std::vector<RequestData> requests = std::move(read).value();
+  auto found = std::find_if(requests.begin(), requests.end(), [&](const RequestData& r) { return r.id == id; });
+  if (found == requests.end()) return error("The selected request no longer exists.");
+  const std::string name = found->name;
+  requests.erase(found);
+
+  // Both files are read before either is written: a damaged headers.json stops the delete.
+  auto headers_before = read_project_file(project_path, headers_words);
+  if (!headers_before) return std::move(headers_before).take_error();
+  auto read_rows = parse_headers(*headers_before);
+  if (!read_rows) return std::move(read_rows).take_error();
+  records::HeadersByName headers = std::move(read_rows).value();
+  // Files edited by hand may give two requests one name; the rows stay while one carries it.
+  if (std::none_of(requests.begin(), requests.end(), [&](const RequestData& r) { return r.name == name; })) {
+    headers.erase(name);
+  }
+  return write_both_files(project_path, headers, *headers_before, requests);
+}
+
+Result<StoredRequest> duplicate_request(std::string_view project_path, std::string_view id) {
+  auto now = milliseconds_since_1970();
+  if (!now) return std::move(now).take_error();
+  auto lock = lock_project(project_path, LockMode::exclusive);
+  if (!lock) return std::move(lock).take_error();
+  auto read = read_requests(project_path);
+  if (!read) return std::move(read).take_error();
+  std::vector<RequestData> requests = std::move(read).value();
+  auto found = std::find_if(requests.begin(), requests.end(), [&](const RequestData& r) { return r.id == id; });
+  if (found == requests.end()) return error("The selected request no longer exists.");
+
+  auto headers_before = read_project_file(project_path, headers_words);
+  if (!headers_before) return std::move(headers_before).take_error();
+  auto read_rows = parse_headers(*headers_before);
+  if (!read_rows) return std::move(read_rows).take_error();
+  records::HeadersByName headers = std::move(read_rows).value();
+
+  StoredRequest copy{*found, {}};
+  // The trimmed name a save would store: a name edited by hand may carry blanks.
+  copy.request.name = copy_name(std::string(text::trim_white_space(found->name)), requests);
+  copy.request.id = new_request_id(*now, requests);
+  if (auto rows = headers.find(found->name); rows != headers.end()) copy.headers = rows->second;
+  headers.insert_or_assign(copy.request.name, copy.headers);
+  // Beside its original, where the user is looking.
+  requests.insert(std::next(found), copy.request);
+
+  if (Status written = write_both_files(project_path, headers, *headers_before, requests); !written) {
+    return std::move(written).take_error();
+  }
+  return copy;
 }
 
 }  // namespace tarnwick::storage

@@ -20,4 +20,11 @@ struct SaveRequestArgs {
 };
 Result<StoredRequest> save_request(const SaveRequestArgs& args);
 
+// Removes the request of `id` from requests.json and its rows from headers.json.
+Status delete_request(std::string_view project_path, std::string_view id);
+
+// Saves a copy of the request of `id` with its rows, right after it, under the first free
+// name of "Name (copy)", "Name (copy 2)", ...; answers the copy as stored.
+Result<StoredRequest> duplicate_request(std::string_view project_path, std::string_view id);
+
 }  // namespace tarnwick::storage

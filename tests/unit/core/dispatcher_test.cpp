@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <tuple>
+
 #include "dispatch_fixture.h"
 
 namespace tarnwick {
@@ -49,6 +52,41 @@ TEST_F(DispatcherTest, FileCommandsRoundTrip) {
   EXPECT_EQ(call("load_request", R"({"projectPath": ")" + project + R"(", "id": "fixed"})"), saved);
   EXPECT_EQ(call("load_request_list", R"({"projectPath": ")" + project + R"("})"),
             R"(ok [{"id":"fixed","name":"n","method":"GET","domain":"d","endpoint":"e","body":""}])");
+}
+
+TEST_F(DispatcherTest, RequestAndProjectManagementCommands) {
+  for (const auto& [command, args, expected] : std::initializer_list<std::tuple<const char*, const char*, const char*>>{
+           {"delete_request", R"({"id": "x"})",
+            "invalid args `projectPath` for command `delete_request`: command delete_request missing required key projectPath"},
+           {"duplicate_request", R"({"projectPath": "/x", "id": 3})",
+            "invalid args `id` for command `duplicate_request`: invalid type: integer `3`, expected a string"},
+           {"remove_project", R"({"path": null})",
+            "invalid args `path` for command `remove_project`: invalid type: null, expected a string"},
+       }) {
+    EXPECT_EQ(call(command, args), std::string("error ") + expected) << command;
+  }
+  EXPECT_FALSE(std::filesystem::exists(temp / "config")) << "nothing ran";
+
+  std::string project = (temp / "project").string();
+  std::filesystem::create_directory(project);
+  const std::string in_project = R"({"projectPath": ")" + project + R"(", )";
+  ASSERT_EQ(call("save_request", in_project + R"("id": "a", "name": "n", "method": "GET", "domain": "d",
+                                                  "endpoint": "e", "body": "", "headers": [["k", "v", true]]})")
+                .rfind("ok ", 0),
+            0u);
+  std::string copied = call("duplicate_request", in_project + R"("id": "a"})");
+  ASSERT_EQ(copied.rfind(R"(ok {"id":"request-)", 0), 0u) << copied;
+  EXPECT_NE(copied.find(R"~("name":"n (copy)","method":"GET","domain":"d","endpoint":"e","body":"",)~"
+                        R"~("headers":[{"key":"k","value":"v","enabled":true}]})~"),
+            std::string::npos)
+      << copied;
+  EXPECT_EQ(call("delete_request", in_project + R"("id": "a"})"), "ok null");
+  EXPECT_EQ(call("delete_request", in_project + R"("id": "a"})"), "error The selected request no longer exists.");
+
+  EXPECT_EQ(call("add_project", R"({"path": ")" + project + R"("})").rfind("ok ", 0), 0u);
+  EXPECT_EQ(call("remove_project", R"({"path": ")" + project + R"("})"), "ok null");
+  EXPECT_EQ(call("load_project_list", "{}"), "ok []");
+  EXPECT_TRUE(std::filesystem::exists(temp / "project" / "requests.json")) << "the folder's files stay";
 }
 
 TEST_F(DispatcherTest, FolderPickerAnswersThePathOrNull) {
