@@ -3,6 +3,7 @@
 
 import { spawn } from "node:child_process";
 import fs from "node:fs";
+import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import readline from "node:readline";
@@ -24,6 +25,26 @@ export async function addIgnoredProject(server, label) {
   return dir;
 }
 
+// POSTs `body` as JSON on a connection of its own that closes with the answer: a connection
+// left open would hold the devserver's stop until its keep-alive wait runs out.
+function postJson(address, body, headers) {
+  return new Promise((resolve, reject) => {
+    const request = http.request(address, {
+      method: "POST",
+      agent: false,
+      headers: { "Content-Type": "application/json", Connection: "close", ...headers },
+    });
+    request.on("error", reject);
+    request.on("response", (response) => {
+      const chunks = [];
+      response.on("data", (chunk) => chunks.push(chunk));
+      response.on("end", () => resolve({ status: response.statusCode, text: Buffer.concat(chunks).toString("utf8") }));
+      response.on("error", reject);
+    });
+    request.end(JSON.stringify(body));
+  });
+}
+
 // Starts the devserver (test endpoints on) with XDG_CONFIG_HOME in a fresh folder.
 export async function startDevserver() {
   const root = makeTempDir("browser");
@@ -41,12 +62,8 @@ export async function startDevserver() {
   const url = new URL(startUrl);
   const token = url.searchParams.get("token");
   const post = async (endpoint, body) => {
-    const response = await fetch(`${url.origin}/__devserver/${endpoint}`, {
-      method: "POST",
-      headers: { "Content-Type": "application/json", "X-Tarnwick-Token": token },
-      body: JSON.stringify(body),
-    });
-    if (!response.ok) throw new Error(`${endpoint}: ${response.status} ${await response.text()}`);
+    const response = await postJson(`${url.origin}/__devserver/${endpoint}`, body, { "X-Tarnwick-Token": token });
+    if (response.status !== 200) throw new Error(`${endpoint}: ${response.status} ${response.text}`);
   };
   return {
     root,
@@ -65,12 +82,11 @@ export async function startDevserver() {
     chooserAnswer: (answer) => post("chooser", { answer }),
     // Registers a project folder through the real command channel.
     invoke: async (command, args) => {
-      const response = await fetch(`${url.origin}/__devserver/invoke`, {
-        method: "POST",
-        headers: { "Content-Type": "application/json", "X-Tarnwick-Token": token, Origin: url.origin },
-        body: JSON.stringify({ command, args }),
+      const response = await postJson(`${url.origin}/__devserver/invoke`, { command, args }, {
+        "X-Tarnwick-Token": token,
+        Origin: url.origin,
       });
-      return response.json();
+      return JSON.parse(response.text);
     },
     async stop() {
       if (child.exitCode === null) {
