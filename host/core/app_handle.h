@@ -25,6 +25,13 @@ class AppHandle {
   // The per-user configuration directory of the application (not created here).
   virtual Result<std::filesystem::path> config_dir() const = 0;
   virtual FolderChooser& folder_chooser() = 0;
+  // Puts `text` on the desktop's clipboard. Called on the thread that runs sync commands
+  // (the window's, in the app). Where there is no desktop clipboard (the browser test
+  // server, a shell tool) it fails, and the page uses the browser's own.
+  virtual Status copy_to_clipboard(std::string_view text) {
+    (void)text;
+    return error("There is no desktop clipboard here.");
+  }
 };
 
 // $XDG_CONFIG_HOME/com.orvalis.tarnwick, else $HOME/.config/com.orvalis.tarnwick.

@@ -8,6 +8,10 @@
 
 #include "common/records/write.h"
 #include "host/core/arguments.h"
+#include "host/curl/curl_export.h"
+#include "host/curl/curl_import.h"
+#include "host/curl/prepared_request.h"
+#include "host/curl/shell_words.h"
 #include "host/http/send_request.h"
 #include "host/storage/folder_picker.h"
 #include "host/storage/ignore_check.h"
@@ -117,6 +121,34 @@ Answer run_pick_project_folder(AppHandle& app, const Arguments&) {
   return records::to_compact_json(*chosen);
 }
 
+// ---- beside the eight: curl command lines and the clipboard, run inside the dispatch call ----
+
+// A pasted curl line read into a request (id and name empty); nothing is saved.
+Answer run_read_curl_command(AppHandle&, const Arguments& args) {
+  auto line = args.string("commandLine");
+  if (!line) return std::move(line).take_error();
+  if (line->size() > curl::max_pasted_command_size) return error("The curl command is longer than 16 MiB.");
+  return to_answer(curl::request_from_curl_line(*line));
+}
+
+// The request as the form holds it, as the curl line that sends the same bytes.
+Answer run_write_curl_command(AppHandle&, const Arguments& args) {
+  auto request = args.fields<http::SendRequestArgs>();
+  if (!request) return std::move(request).take_error();
+  auto prepared = curl::prepare_request(*request);
+  if (!prepared) return std::move(prepared).take_error();
+  auto line = curl::curl_command(*prepared);
+  if (!line) return std::move(line).take_error();
+  return records::to_compact_json(*line);
+}
+
+Answer run_copy_to_clipboard(AppHandle& app, const Arguments& args) {
+  auto text = args.string("text");
+  if (!text) return std::move(text).take_error();
+  if (Status copied = app.copy_to_clipboard(*text); !copied) return std::move(copied).take_error();
+  return std::string("null");
+}
+
 enum class Run { Sync, Task };
 
 struct Command {
@@ -130,7 +162,7 @@ Answer with_const_app(AppHandle& app, const Arguments& args) {
   return Body(app, args);
 }
 
-constexpr std::array<Command, 11> commands{{
+constexpr std::array<Command, 14> commands{{
     {"load_project_list", Run::Sync, with_const_app<run_load_project_list>},
     {"add_project", Run::Sync, with_const_app<run_add_project>},
     {"check_headers_gitignore", Run::Sync, with_const_app<run_check_headers_gitignore>},
@@ -143,6 +175,10 @@ constexpr std::array<Command, 11> commands{{
     {"delete_request", Run::Sync, with_const_app<run_delete_request>},
     {"duplicate_request", Run::Sync, with_const_app<run_duplicate_request>},
     {"remove_project", Run::Sync, with_const_app<run_remove_project>},
+    // Beside the eight: curl command lines and the clipboard.
+    {"read_curl_command", Run::Sync, run_read_curl_command},
+    {"write_curl_command", Run::Sync, run_write_curl_command},
+    {"copy_to_clipboard", Run::Sync, run_copy_to_clipboard},
 }};
 
 const Command* find_command(std::string_view name) {

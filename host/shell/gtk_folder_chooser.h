@@ -4,6 +4,8 @@
 
 #include <gtk/gtk.h>
 
+#include <string>
+
 #include "host/core/app_handle.h"
 
 namespace tarnwick::shell {
@@ -15,10 +17,12 @@ class GtkFolderChooser final : public FolderChooser {
 
   // Blocks the calling worker until the user answers. The chosen folder's path as the
   // chooser reports it, made valid UTF-8 (bad bytes become U+FFFD); nullopt on cancel.
+  // It opens in the folder chosen last (by this chooser), else in the user's home folder.
   std::optional<std::string> choose_folder(std::string_view title) override;
 
  private:
   GtkWindow* parent_ = nullptr;
+  std::string last_folder_;
 };
 
 }  // namespace tarnwick::shell

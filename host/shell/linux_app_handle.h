@@ -1,8 +1,9 @@
 #pragma once
-// What commands see of the running application on Linux: the XDG configuration folder and
-// the GTK folder chooser.
+// What commands see of the running application on Linux: the XDG configuration folder, the
+// GTK folder chooser and the GTK clipboard.
 
 #include "host/core/app_handle.h"
+#include "host/shell/gtk_clipboard.h"
 #include "host/shell/gtk_folder_chooser.h"
 
 namespace tarnwick::shell {
@@ -12,6 +13,7 @@ class LinuxAppHandle final : public AppHandle {
   Result<std::filesystem::path> config_dir() const override { return linux_config_dir(); }
   FolderChooser& folder_chooser() override { return chooser_; }
   GtkFolderChooser& gtk_folder_chooser() { return chooser_; }
+  Status copy_to_clipboard(std::string_view text) override { return copy_to_gtk_clipboard(text); }
 
  private:
   GtkFolderChooser chooser_;

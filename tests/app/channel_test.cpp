@@ -288,6 +288,8 @@ class FolderChooserTest : public ::testing::Test {
       title_ = gtk_window_get_title(GTK_WINDOW(dialog));
       action_ = gtk_file_chooser_get_action(GTK_FILE_CHOOSER(dialog));
       multiple_ = gtk_file_chooser_get_select_multiple(GTK_FILE_CHOOSER(dialog));
+      // The chooser loads a folder in the background; its current folder is known after.
+      opened_in_ = current_folder_once_loaded(dialog, deadline);
       gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), folder.c_str());
       while (g_main_context_iteration(nullptr, FALSE)) {
       }
@@ -296,6 +298,18 @@ class FolderChooserTest : public ::testing::Test {
     while (!done && g_get_monotonic_time() < deadline) g_main_context_iteration(nullptr, FALSE);
     worker.join();
     return choice;
+  }
+
+  static std::string current_folder_once_loaded(GtkWidget* dialog, gint64 deadline) {
+    std::string folder;
+    while (folder.empty() && g_get_monotonic_time() < deadline) {
+      g_main_context_iteration(nullptr, FALSE);
+      gchar* current = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(dialog));
+      if (current != nullptr) folder = current;
+      g_free(current);
+      g_usleep(1000);
+    }
+    return folder;
   }
 
   static GtkWidget* find_dialog() {
@@ -314,6 +328,7 @@ class FolderChooserTest : public ::testing::Test {
   std::string title_;
   GtkFileChooserAction action_ = GTK_FILE_CHOOSER_ACTION_OPEN;
   gboolean multiple_ = TRUE;
+  std::string opened_in_;  // the folder the chooser showed first
 };
 
 TEST_F(FolderChooserTest, AcceptAnswersTheFolderAndCancelAnswersNothing) {
@@ -327,6 +342,19 @@ TEST_F(FolderChooserTest, AcceptAnswersTheFolderAndCancelAnswersNothing) {
   EXPECT_EQ(choose(GTK_RESPONSE_CANCEL, folder), std::nullopt);
   EXPECT_EQ(choose(GTK_RESPONSE_DELETE_EVENT, folder), std::nullopt);
   fs::remove_all(folder);
+}
+
+TEST_F(FolderChooserTest, OpensInTheFolderChosenLastElseInTheHomeFolder) {
+  const fs::path folder = fs::temp_directory_path() / ("tarnwick chooser start " + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  EXPECT_EQ(choose(GTK_RESPONSE_CANCEL, folder), std::nullopt);
+  EXPECT_EQ(opened_in_, g_get_home_dir()) << "never on the empty recent-files page";
+  EXPECT_EQ(choose(GTK_RESPONSE_ACCEPT, folder), folder.string());
+  EXPECT_EQ(choose(GTK_RESPONSE_CANCEL, folder), std::nullopt);
+  EXPECT_EQ(opened_in_, folder.string());
+  fs::remove_all(folder);
+  EXPECT_EQ(choose(GTK_RESPONSE_CANCEL, fs::temp_directory_path()), std::nullopt);
+  EXPECT_EQ(opened_in_, g_get_home_dir()) << "a folder that has gone is not opened";
 }
 
 TEST_F(FolderChooserTest, AskingFromTheMainThreadAnswersNothingInsteadOfHanging) {

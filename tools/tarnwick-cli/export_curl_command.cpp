@@ -3,9 +3,9 @@
 #include <ostream>
 
 #include "tools/tarnwick-cli/commands.h"
-#include "tools/tarnwick-cli/curl_export.h"
+#include "host/curl/curl_export.h"
 #include "tools/tarnwick-cli/positional.h"
-#include "tools/tarnwick-cli/prepared_request.h"
+#include "host/curl/prepared_request.h"
 #include "tools/tarnwick-cli/project.h"
 
 namespace tarnwick::cli {
@@ -27,9 +27,9 @@ int export_curl_command(std::vector<std::string> args, const Console& console) {
   const StoredRequest* stored = find_request(*requests, name);
   if (stored == nullptr) return report_problem(console, unknown_request(folder, name), exit_usage);
 
-  auto prepared = prepare_request(*stored);
+  auto prepared = curl::prepare_request(*stored);
   if (!prepared) return report_problem(console, stored->request.name + ": " + prepared.error(), exit_failed);
-  auto line = curl_command(*prepared);
+  auto line = curl::curl_command(*prepared);
   if (!line) return report_problem(console, stored->request.name + ": " + line.error(), exit_failed);
   console.out << *line << '\n';
   if (prepared->body && prepared->body->size() >= linux_argument_limit) {

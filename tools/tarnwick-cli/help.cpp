@@ -1,6 +1,6 @@
 #include "tools/tarnwick-cli/help.h"
 
-#include "tools/tarnwick-cli/curl_import.h"
+#include "host/curl/curl_import.h"
 
 namespace tarnwick::cli {
 
@@ -82,7 +82,8 @@ Understood:
   -H, --header 'Name: value'  a header row ('Name;' an empty value; 'Name:' a row that
                               is switched off, as curl then sends no such field)
   -d, --data, --data-raw, --data-binary, --data-ascii TEXT
-                              the body; several are joined with &
+                              the body; several are joined with &; with no
+                              content-type row, one for a form, as curl sends
   --data-urlencode TEXT       the same, URL-encoded as curl does
   --json TEXT                 the body, with content-type and accept application/json
   -G, --get                   the data goes into the query of a GET request instead
@@ -94,7 +95,7 @@ Understood:
   --compressed                an accept-encoding row, saved switched off: Tarnwick shows
                               responses as received, without decompressing them
 Accepted and ignored, as they change nothing that is sent:
-)" + ignored_curl_flags() +
+)" + curl::ignored_curl_flags() +
          R"(Any other flag is an error naming it, and nothing is saved. So is a body read from a file
 (@file), or a command line that would run something else ($(...), |, ;).
 The name must be new in the project; the request is saved the way the window saves it.

@@ -7,10 +7,10 @@
 #include "host/http/request_url.h"
 #include "host/storage/request_store.h"
 #include "tools/tarnwick-cli/commands.h"
-#include "tools/tarnwick-cli/curl_import.h"
+#include "host/curl/curl_import.h"
 #include "tools/tarnwick-cli/positional.h"
 #include "tools/tarnwick-cli/project.h"
-#include "tools/tarnwick-cli/shell_words.h"
+#include "host/curl/shell_words.h"
 #include "tools/tarnwick-cli/terminal_text.h"
 
 namespace tarnwick::cli {
@@ -21,7 +21,7 @@ Result<std::string> read_pasted(std::istream& in) {
   char piece[64 * 1024];
   while (in.read(piece, sizeof piece) || in.gcount() > 0) {
     text.append(piece, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > max_pasted_command_size) return error("The command line on standard input is longer than 16 MiB.");
+    if (text.size() > curl::max_pasted_command_size) return error("The command line on standard input is longer than 16 MiB.");
   }
   if (in.bad()) return error("Could not read standard input.");
   return text;
@@ -39,7 +39,7 @@ int import_curl_command(std::vector<std::string> args, std::istream& in, const C
   if (console.in_is_terminal) console.err << "Paste the curl command line, then press Ctrl+D on a line of its own.\n";
   auto pasted = read_pasted(in);
   if (!pasted) return report_problem(console, pasted.error(), exit_failed);
-  auto imported = request_from_curl_line(*pasted);
+  auto imported = curl::request_from_curl_line(*pasted);
   if (!imported) return report_problem(console, imported.error(), exit_failed);
 
   imported->request.name = name;

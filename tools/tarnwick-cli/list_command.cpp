@@ -6,7 +6,7 @@
 #include "host/http/request_url.h"
 #include "tools/tarnwick-cli/commands.h"
 #include "tools/tarnwick-cli/positional.h"
-#include "tools/tarnwick-cli/prepared_request.h"
+#include "host/curl/prepared_request.h"
 #include "tools/tarnwick-cli/project.h"
 #include "tools/tarnwick-cli/terminal_text.h"
 
@@ -20,7 +20,7 @@ int list_command(std::vector<std::string> args, const Console& console) {
   auto requests = load_project(folder);
   if (!requests) return report_problem(console, requests.error(), exit_usage);
   for (const StoredRequest& stored : *requests) {
-    auto prepared = prepare_request(stored);
+    auto prepared = curl::prepare_request(stored);
     std::string where = prepared ? http::display_url(prepared->target) : prepared.error();
     console.out << one_line(stored.request.name) << '\t' << one_line(stored.request.method) << '\t' << one_line(where)
                 << '\n';

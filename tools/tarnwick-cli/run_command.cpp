@@ -14,7 +14,7 @@
 #include "tools/tarnwick-cli/arguments.h"
 #include "tools/tarnwick-cli/commands.h"
 #include "tools/tarnwick-cli/help.h"
-#include "tools/tarnwick-cli/prepared_request.h"
+#include "host/curl/prepared_request.h"
 #include "tools/tarnwick-cli/project.h"
 #include "tools/tarnwick-cli/reports.h"
 #include "tools/tarnwick-cli/run_outcome.h"
@@ -152,10 +152,10 @@ RunOutcome send_one(const StoredRequest& stored, FailOn fail_on, std::string* bo
   RunOutcome outcome;
   outcome.name = stored.request.name;
   outcome.method = stored.request.method;
-  if (auto prepared = prepare_request(stored); prepared) outcome.url = http::display_url(prepared->target);
+  if (auto prepared = curl::prepare_request(stored); prepared) outcome.url = http::display_url(prepared->target);
 
   auto started = std::chrono::steady_clock::now();
-  auto response = http::send_request(send_arguments(stored));
+  auto response = http::send_request(curl::send_arguments(stored));
   outcome.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   if (!response) {
     outcome.kind = RunOutcome::Kind::FailedCall;

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "tools/tarnwick-cli/curl_import.h"
+#include "host/curl/curl_import.h"
 
 namespace tarnwick::cli {
 namespace {
+
+using curl::request_from_curl_line;
 
 struct Imported {
   const char* label;
@@ -47,11 +49,11 @@ INSTANTIATE_TEST_SUITE_P(
         Imported{"docs_with_user_and_form_data",
                  "curl https://api.stripe.test/v1/charges \\\n  -u sk_test_123: \\\n  -d amount=2000 \\\n  -d currency=usd",
                  {"", "", "POST", "https://api.stripe.test", "/v1/charges", "amount=2000&currency=usd"},
-                 {{"authorization", "Basic c2tfdGVzdF8xMjM6", true}}},
+                 {{"authorization", "Basic c2tfdGVzdF8xMjM6", true}, {"content-type", "application/x-www-form-urlencoded", true}}},
         Imported{"grouped_short_flags_and_attached_values",
                  "curl -sSLk -XPUT -H'X-A: 1' -HX-Empty\\; -d '' http://127.0.0.1:8080/a",
                  {"", "", "PUT", "http://127.0.0.1:8080", "/a", ""},
-                 {{"X-A", "1", true}, {"X-Empty", "", true}}},
+                 {{"X-A", "1", true}, {"X-Empty", "", true}, {"content-type", "application/x-www-form-urlencoded", true}}},
         Imported{"json_keeps_a_content_type_given",
                  "curl --json '{\"a\":1}' -H 'Content-Type: application/vnd.x+json' example.com/things",
                  {"", "", "POST", "http://example.com", "/things", "{\"a\":1}"},
@@ -71,11 +73,15 @@ INSTANTIATE_TEST_SUITE_P(
         Imported{"explicit_method_with_data_keeps_the_method",
                  "curl -X DELETE --data-binary 'x=1' -- https://x.test/items/7",
                  {"", "", "DELETE", "https://x.test", "/items/7", "x=1"},
-                 {}}));
+                 {{"content-type", "application/x-www-form-urlencoded", true}}},
+        Imported{"data_with_its_content_type_taken_away_gets_none",
+                 "curl -H 'Content-Type:' -d a=1 https://x.test/form",
+                 {"", "", "POST", "https://x.test", "/form", "a=1"},
+                 {{"Content-Type", "", false}}}));
 
 TEST(CurlImportErrors, NameWhatCannotBeImported) {
   struct Case {
-    const char* pasted;
+    std::string pasted;
     const char* says;
   };
   for (Case c : {
@@ -97,6 +103,9 @@ TEST(CurlImportErrors, NameWhatCannotBeImported) {
            Case{"curl ftp://x.test/file", "is not an http or https URL"},
            Case{"curl 'http://exa mple.test/'", "The URL http://exa mple.test/ is not valid"},
            Case{"wget https://x.test", "Expected a curl command line"},
+           Case{std::string("curl -X 'GET\0' https://x.test", 29), "The method \"GET\\x00\" can never be sent"},
+           Case{"curl -X 'PO ST' https://x.test", "The method \"PO ST\" can never be sent"},
+           Case{"curl --request '' https://x.test", "The method \"\" can never be sent"},
            Case{"", "Expected a curl command line (starting with curl), not nothing."},
        }) {
     auto imported = request_from_curl_line(c.pasted);

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "tools/tarnwick-cli/shell_words.h"
+#include "host/curl/shell_words.h"
 
 namespace tarnwick::cli {
 namespace {
+
+using curl::split_shell_words;
 
 struct Split {
   std::string pasted;

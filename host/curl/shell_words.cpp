@@ -1,11 +1,11 @@
-#include "tools/tarnwick-cli/shell_words.h"
+#include "host/curl/shell_words.h"
 
 #include <optional>
 
 #include "common/text/hex.h"
 #include "common/text/utf8.h"
 
-namespace tarnwick::cli {
+namespace tarnwick::curl {
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -288,4 +288,4 @@ Result<std::vector<std::string>> split_shell_words(std::string_view text) {
   return Splitter(text).split();
 }
 
-}  // namespace tarnwick::cli
+}  // namespace tarnwick::curl

@@ -12,11 +12,11 @@
 
 #include "common/result.h"
 
-namespace tarnwick::cli {
+namespace tarnwick::curl {
 
 // A pasted command is a few kilobytes; a body pasted with it rarely more than megabytes.
 inline constexpr std::size_t max_pasted_command_size = 16 * 1024 * 1024;
 
 Result<std::vector<std::string>> split_shell_words(std::string_view text);
 
-}  // namespace tarnwick::cli
+}  // namespace tarnwick::curl

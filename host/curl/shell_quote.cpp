@@ -1,6 +1,6 @@
-#include "tools/tarnwick-cli/shell_quote.h"
+#include "host/curl/shell_quote.h"
 
-namespace tarnwick::cli {
+namespace tarnwick::curl {
 
 std::string shell_quote(std::string_view text) {
   std::string quoted;
@@ -17,4 +17,4 @@ std::string shell_quote(std::string_view text) {
   return quoted;
 }
 
-}  // namespace tarnwick::cli
+}  // namespace tarnwick::curl

@@ -1,6 +1,7 @@
 #pragma once
 // What sending a saved request would put on the wire, worked out by the very checks and
-// builders that send it, without sending: `list` shows it, `export-curl` prints it.
+// builders that send it, without sending: `list` shows it, `export-curl` and the window's
+// "Copy as cURL" print it.
 
 #include <optional>
 #include <string>
@@ -11,7 +12,7 @@
 #include "host/http/send_request.h"
 #include "host/http/url/url.h"
 
-namespace tarnwick::cli {
+namespace tarnwick::curl {
 
 struct PreparedRequest {
   std::string method;
@@ -22,7 +23,8 @@ struct PreparedRequest {
 
 // The first failure is the text sending would answer with ("Domain is required.").
 Result<PreparedRequest> prepare_request(const StoredRequest& stored);
+Result<PreparedRequest> prepare_request(const http::SendRequestArgs& args);
 
 http::SendRequestArgs send_arguments(const StoredRequest& stored);
 
-}  // namespace tarnwick::cli
+}  // namespace tarnwick::curl

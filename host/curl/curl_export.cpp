@@ -1,10 +1,10 @@
-#include "tools/tarnwick-cli/curl_export.h"
+#include "host/curl/curl_export.h"
 
 #include "host/http/exchange.h"
 #include "host/http/request_url.h"
-#include "tools/tarnwick-cli/shell_quote.h"
+#include "host/curl/shell_quote.h"
 
-namespace tarnwick::cli {
+namespace tarnwick::curl {
 namespace {
 
 // "Content-Type:" and "Expect:" only keep libcurl from adding a field for a body; without
@@ -52,4 +52,4 @@ Result<std::string> curl_command(const PreparedRequest& request) {
   return line;
 }
 
-}  // namespace tarnwick::cli
+}  // namespace tarnwick::curl

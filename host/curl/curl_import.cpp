@@ -1,4 +1,4 @@
-#include "tools/tarnwick-cli/curl_import.h"
+#include "host/curl/curl_import.h"
 
 #include <algorithm>
 #include <optional>
@@ -7,11 +7,12 @@
 #include "common/text/hex.h"
 #include "host/http/basic_auth.h"
 #include "host/http/http_token.h"
+#include "host/http/method.h"
 #include "host/http/request_url.h"
 #include "host/http/url/url.h"
-#include "tools/tarnwick-cli/shell_words.h"
+#include "host/curl/shell_words.h"
 
-namespace tarnwick::cli {
+namespace tarnwick::curl {
 namespace {
 
 enum class Action {
@@ -122,6 +123,23 @@ std::string url_encode(std::string_view text) {
   return out;
 }
 
+// The method in quotes, with every byte outside printable ASCII (a NUL, a line break) written
+// as \xNN so that the message shows what is wrong instead of hiding it.
+std::string shown_method(std::string_view method) {
+  std::string shown = "\"";
+  for (char c : method) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7f) {
+      shown += c;
+    } else {
+      shown += "\\x";
+      shown += text::kUpperHexDigits[byte >> 4];
+      shown += text::kUpperHexDigits[byte & 15];
+    }
+  }
+  return shown + "\"";
+}
+
 // Everything a command line says about the request, collected before it is put together.
 class Import {
  public:
@@ -175,6 +193,11 @@ class Import {
   Result<StoredRequest> finish() {
     if (!url_) return error("The curl command has no URL.");
     if (head_ && has_data_ && !get_) return error("--head cannot be combined with a request body (-d and the like).");
+    if (method_ && !http::check_method(*method_)) {
+      return error("The method " + shown_method(*method_) +
+                   " can never be sent: a method is one word of letters, digits and !#$%&'*+-.^_`|~, with no blanks or "
+                   "control characters.");
+    }
 
     StoredRequest stored;
     RequestData& request = stored.request;
@@ -196,6 +219,10 @@ class Import {
     if (json_) {
       add_row_unless_present(stored.headers, "content-type", "application/json");
       add_row_unless_present(stored.headers, "accept", "application/json");
+    } else if (has_data_ && !get_ && !has_row_named(stored.headers, "content-type")) {
+      // curl labels a -d body as a form; a row for the field, even one switched off (curl's
+      // "Content-Type:"), says the user chose otherwise.
+      stored.headers.push_back({"content-type", "application/x-www-form-urlencoded", true});
     }
     return stored;
   }
@@ -260,6 +287,10 @@ class Import {
       }
     }
     rows.push_back({std::string(key), std::move(value), true});
+  }
+
+  static bool has_row_named(const std::vector<RequestHeader>& rows, std::string_view key) {
+    return std::any_of(rows.begin(), rows.end(), [&](const RequestHeader& row) { return same_name(row.key, key); });
   }
 
   static void add_row_unless_present(std::vector<RequestHeader>& rows, std::string_view key, std::string_view value) {
@@ -369,4 +400,4 @@ std::string ignored_curl_flags() {
   return list + "\n";
 }
 
-}  // namespace tarnwick::cli
+}  // namespace tarnwick::curl

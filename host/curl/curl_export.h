@@ -5,11 +5,11 @@
 #include <string>
 
 #include "common/result.h"
-#include "tools/tarnwick-cli/prepared_request.h"
+#include "host/curl/prepared_request.h"
 
-namespace tarnwick::cli {
+namespace tarnwick::curl {
 
 // Fails only for a body holding a NUL byte, which no command-line argument can carry.
 Result<std::string> curl_command(const PreparedRequest& request);
 
-}  // namespace tarnwick::cli
+}  // namespace tarnwick::curl

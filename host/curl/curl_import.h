@@ -11,7 +11,7 @@
 #include "common/records/records.h"
 #include "common/result.h"
 
-namespace tarnwick::cli {
+namespace tarnwick::curl {
 
 // The request without id and name; words[0] is the program ("curl").
 Result<StoredRequest> request_from_curl_words(const std::vector<std::string>& words);
@@ -22,4 +22,4 @@ Result<StoredRequest> request_from_curl_line(std::string_view pasted);
 // The flags accepted and ignored because they change nothing that is sent, for --help.
 std::string ignored_curl_flags();
 
-}  // namespace tarnwick::cli
+}  // namespace tarnwick::curl
