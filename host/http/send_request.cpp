@@ -20,7 +20,7 @@ Result<CheckedRequest> check_request(const SendRequestArgs& args) {
   if (!target) return std::move(target).take_error();
   auto headers = build_header_set(args.headers);
   if (!headers) return std::move(headers).take_error();
-  if (Status size = check_request_head_size(args.method, wire_url(*target), *headers); !size) {
+  if (Status size = check_request_head_size(args.method, *target, *headers); !size) {
     return std::move(size).take_error();
   }
   return CheckedRequest{std::move(target).value(), std::move(headers).value()};

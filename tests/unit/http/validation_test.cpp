@@ -142,6 +142,37 @@ TEST_F(ValidationTest, HeaderTooLargeToSendIsNamedAndNothingGoesOut) {
   EXPECT_EQ(server.requests().size(), 1u);
 }
 
+TEST_F(ValidationTest, LongUrlsAreMeasuredWithTheFields) {
+  // A long target that fits goes out whole, with or without header rows.
+  const std::string long_path = "/" + std::string(600 * 1024, 'p');
+  for (const auto& rows : {std::vector<RequestHeader>{}, std::vector<RequestHeader>{row("X-A", "1")}}) {
+    auto sent = send_request(request("GET", server.origin(), long_path, "", rows));
+    ASSERT_TRUE(sent.ok()) << sent.error().substr(0, 200);
+  }
+  ASSERT_EQ(server.requests().size(), 2u);
+  EXPECT_EQ(server.requests().back().target, long_path);
+  EXPECT_EQ(server.requests().back().field("x-a"), "1");
+
+  // One that cannot is named, whatever else the request holds, and nothing goes out.
+  const std::size_t room = kMaxRequestHeadBytes - kRequestHeadReserve - 3;
+  const std::string host_line = "host: 127.0.0.1:" + std::to_string(server.port()) + "\r\n";
+  for (std::size_t path_size : {std::size_t{1100} * 1024}) {
+    const std::string path = "/" + std::string(path_size, 'p');
+    const std::size_t url_bytes = server.origin().size() + path.size() + host_line.size();
+    const std::string too_large = "URL is too large to send: it takes " + std::to_string(url_bytes) +
+                                  " bytes, and this request's URL and header fields may take " + std::to_string(room) +
+                                  " bytes together.";
+    expect_refused({request("GET", server.origin(), path), too_large});
+    expect_refused({request("GET", server.origin(), path, "", {row("X-A", "1")}), too_large});
+  }
+  // User information travels as an authorization field, which counts too.
+  const std::string user(800 * 1024, 'u');
+  auto with_user = send_request(request("GET", "http://" + user + "@127.0.0.1:" + std::to_string(server.port())));
+  ASSERT_FALSE(with_user.ok());
+  EXPECT_TRUE(with_user.error().starts_with("URL is too large to send: ")) << with_user.error().substr(0, 200);
+  EXPECT_EQ(server.requests().size(), 2u);
+}
+
 TEST_F(ValidationTest, FirstFailingStepWins) {
   const Refusal cases[] = {
       {request("BAD METHOD", "", "http://[", "", {row("", "")}), "Invalid HTTP method: invalid HTTP method"},
