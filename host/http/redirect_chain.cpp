@@ -60,7 +60,10 @@ void add_user_info_authorization(HeaderSet& headers, const url::Url& target, boo
 
 Result<WireResponse> send_following_redirects(const EasyHandle& handle, FirstHop first) {
   Hop hop{std::move(first.target), std::move(first.method), std::move(first.headers)};
-  // A header row named Authorization is the user's explicit choice and wins over the URL.
+  // A header row named Authorization is the user's explicit choice and wins over the URL,
+  // here and after every redirect within the origin (as curl keeps a custom one). Only
+  // credentials that came from a URL give way to those of the next URL.
+  bool users_authorization = hop.headers.contains("authorization");
   add_user_info_authorization(hop.headers, hop.target, /*replace=*/false);
 
   for (int followed = 0;; ++followed) {
@@ -76,8 +79,11 @@ Result<WireResponse> send_following_redirects(const EasyHandle& handle, FirstHop
 
     HopMethod next_method = method_after_redirect(response->status, hop.method);
     if (hop.method.has_body && !next_method.has_body) drop_body_fields(hop.headers);
-    if (!same_origin(hop.target, *next)) drop_credential_fields(hop.headers);
-    add_user_info_authorization(hop.headers, *next, /*replace=*/true);
+    if (!same_origin(hop.target, *next)) {
+      drop_credential_fields(hop.headers);
+      users_authorization = false;
+    }
+    add_user_info_authorization(hop.headers, *next, /*replace=*/!users_authorization);
     hop.method = std::move(next_method);
     hop.target = std::move(*next);
   }

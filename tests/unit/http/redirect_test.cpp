@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "loopback_server.h"
 #include "send_fixture.h"
@@ -138,6 +140,35 @@ TEST_F(RedirectTest, CredentialsStayWithTheirOrigin) {
   ASSERT_TRUE(result.ok()) << result.error();
   EXPECT_EQ(origin.requests().back().field("authorization"), "Basic dXNlcjpwdw==");
   EXPECT_EQ(elsewhere.requests().back().field("authorization"), std::nullopt);
+}
+
+// Observed with curl -L: a custom Authorization field survives a same-origin redirect whose
+// Location carries user information; credentials from the URL give way to the Location's.
+TEST_F(RedirectTest, UserInformationInALocationDoesNotReplaceTheUsersAuthorization) {
+  LoopbackServer origin{[](const ReceivedRequest& request) {
+    if (request.target != "/same") return http_response(200, "landed");
+    const std::string host = request.field("host").value_or("");
+    return http_response(307, "", {{"Location", "http://other:secret@" + host + "/landing"}});
+  }};
+  const std::string authority = "127.0.0.1:" + std::to_string(origin.port());
+  struct Case {
+    std::string domain;
+    std::vector<RequestHeader> rows;
+    std::optional<std::string> landed_with;
+  };
+  const Case cases[] = {
+      {"http://" + authority, {row("Authorization", "Bearer mine")}, "Bearer mine"},
+      {"http://me:pw@" + authority, {row("Authorization", "Bearer mine")}, "Bearer mine"},
+      {"http://me:pw@" + authority, {}, "Basic b3RoZXI6c2VjcmV0"},
+      {"http://" + authority, {}, "Basic b3RoZXI6c2VjcmV0"},
+      {"http://" + authority, {row("Authorization", "Bearer off", false)}, "Basic b3RoZXI6c2VjcmV0"},
+  };
+  for (const Case& c : cases) {
+    auto result = send_request(request("GET", c.domain, "/same", "", c.rows));
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(result->body, "landed");
+    EXPECT_EQ(origin.requests().back().field("authorization"), c.landed_with) << c.domain;
+  }
 }
 
 }  // namespace
