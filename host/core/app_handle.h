@@ -1,6 +1,6 @@
 #pragma once
-// What commands may ask of the running application: where its configuration lives and
-// a folder chooser. The shell provides the real one; tests and tools provide their own.
+// What commands may ask of the running application: where its configuration and its
+// per-user state live, and a folder chooser. The shell provides the real one; tests and tools provide their own.
 
 #include <filesystem>
 #include <optional>
@@ -24,6 +24,9 @@ class AppHandle {
   virtual ~AppHandle() = default;
   // The per-user configuration directory of the application (not created here).
   virtual Result<std::filesystem::path> config_dir() const = 0;
+  // The per-user state directory (not created here): what the app remembers for the user,
+  // such as a project's chosen environment, as opposed to settings the user makes.
+  virtual Result<std::filesystem::path> state_dir() const = 0;
   virtual FolderChooser& folder_chooser() = 0;
   // Puts `text` on the desktop's clipboard. Called on the thread that runs sync commands
   // (the window's, in the app). Where there is no desktop clipboard (the browser test
@@ -36,5 +39,8 @@ class AppHandle {
 
 // $XDG_CONFIG_HOME/com.orvalis.tarnwick, else $HOME/.config/com.orvalis.tarnwick.
 Result<std::filesystem::path> linux_config_dir();
+
+// $XDG_STATE_HOME/com.orvalis.tarnwick, else $HOME/.local/state/com.orvalis.tarnwick.
+Result<std::filesystem::path> linux_state_dir();
 
 }  // namespace tarnwick

@@ -3,16 +3,25 @@
 #include "host/core/app_handle.h"
 
 namespace tarnwick {
+namespace {
 
-Result<std::filesystem::path> linux_config_dir() {
-  constexpr const char* identifier = "com.orvalis.tarnwick";
-  // An empty or relative XDG_CONFIG_HOME is to be ignored, as the base-directory rules say.
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') {
+constexpr const char* identifier = "com.orvalis.tarnwick";
+
+// The folder named by the XDG variable, else the one below the home directory. An empty or
+// relative variable is to be ignored, as the base-directory rules say.
+Result<std::filesystem::path> xdg_dir(const char* variable, const char* below_home) {
+  if (const char* xdg = std::getenv(variable); xdg != nullptr && xdg[0] == '/') {
     return std::filesystem::path(xdg) / identifier;
   }
   const char* home = std::getenv("HOME");
   if (home == nullptr || home[0] != '/') return error("home directory not found");
-  return std::filesystem::path(home) / ".config" / identifier;
+  return std::filesystem::path(home) / below_home / identifier;
 }
+
+}  // namespace
+
+Result<std::filesystem::path> linux_config_dir() { return xdg_dir("XDG_CONFIG_HOME", ".config"); }
+
+Result<std::filesystem::path> linux_state_dir() { return xdg_dir("XDG_STATE_HOME", ".local/state"); }
 
 }  // namespace tarnwick

@@ -1,6 +1,6 @@
 #pragma once
-// What commands see of the running application on Linux: the XDG configuration folder, the
-// GTK folder chooser and the GTK clipboard.
+// What commands see of the running application on Linux: the XDG configuration and state
+// folders, the GTK folder chooser and the GTK clipboard.
 
 #include "host/core/app_handle.h"
 #include "host/shell/gtk_clipboard.h"
@@ -11,6 +11,7 @@ namespace tarnwick::shell {
 class LinuxAppHandle final : public AppHandle {
  public:
   Result<std::filesystem::path> config_dir() const override { return linux_config_dir(); }
+  Result<std::filesystem::path> state_dir() const override { return linux_state_dir(); }
   FolderChooser& folder_chooser() override { return chooser_; }
   GtkFolderChooser& gtk_folder_chooser() { return chooser_; }
   Status copy_to_clipboard(std::string_view text) override { return copy_to_gtk_clipboard(text); }

@@ -42,6 +42,10 @@ class CountingApp final : public AppHandle {
     ++uses;
     return config_;
   }
+  Result<fs::path> state_dir() const override {
+    ++uses;
+    return config_ / "state";
+  }
   FolderChooser& folder_chooser() override {
     ++uses;
     return chooser;

@@ -45,13 +45,16 @@ function postJson(address, body, headers) {
   });
 }
 
-// Starts the devserver (test endpoints on) with XDG_CONFIG_HOME in a fresh folder.
+// Starts the devserver (test endpoints on) with XDG_CONFIG_HOME and XDG_STATE_HOME in fresh
+// folders.
 export async function startDevserver() {
   const root = makeTempDir("browser");
   const configHome = path.join(root, "config");
+  const stateHome = path.join(root, "state");
   fs.mkdirSync(configHome);
+  fs.mkdirSync(stateHome);
   const child = spawn(devserverPath, ["--scripting"], {
-    env: { ...process.env, XDG_CONFIG_HOME: configHome },
+    env: { ...process.env, XDG_CONFIG_HOME: configHome, XDG_STATE_HOME: stateHome },
     stdio: ["ignore", "pipe", "inherit"],
   });
   const lines = readline.createInterface({ input: child.stdout });

@@ -32,10 +32,11 @@ class ScriptedChooser final : public FolderChooser {
   std::deque<std::optional<std::string>> answers_;
 };
 
-// Configuration under $XDG_CONFIG_HOME like the app on Linux.
+// Configuration under $XDG_CONFIG_HOME and state under $XDG_STATE_HOME like the app on Linux.
 class DevApp final : public AppHandle {
  public:
   Result<std::filesystem::path> config_dir() const override { return linux_config_dir(); }
+  Result<std::filesystem::path> state_dir() const override { return linux_state_dir(); }
   FolderChooser& folder_chooser() override { return chooser_; }
   ScriptedChooser& scripted_chooser() { return chooser_; }
 

@@ -21,6 +21,7 @@ class NoFolderChooser final : public tarnwick::FolderChooser {
 class CommandLineApp final : public tarnwick::AppHandle {
  public:
   tarnwick::Result<std::filesystem::path> config_dir() const override { return tarnwick::linux_config_dir(); }
+  tarnwick::Result<std::filesystem::path> state_dir() const override { return tarnwick::linux_state_dir(); }
   tarnwick::FolderChooser& folder_chooser() override { return chooser_; }
 
  private:

@@ -51,6 +51,7 @@ class ScriptedApp final : public AppHandle {
  public:
   explicit ScriptedApp(std::filesystem::path dir) : dir_(std::move(dir)) {}
   Result<std::filesystem::path> config_dir() const override { return dir_; }
+  Result<std::filesystem::path> state_dir() const override { return dir_ / "state"; }
   FolderChooser& folder_chooser() override { return chooser; }
   ScriptedChooser chooser;
 

@@ -36,6 +36,7 @@ class TestApp final : public AppHandle {
  public:
   explicit TestApp(fs::path config) : config_(std::move(config)) {}
   Result<fs::path> config_dir() const override { return config_; }
+  Result<fs::path> state_dir() const override { return config_ / "state"; }
   FolderChooser& folder_chooser() override { return chooser_; }
 
  private:

@@ -38,6 +38,7 @@ class TestApp final : public AppHandle {
  public:
   explicit TestApp(std::filesystem::path dir) : dir_(std::move(dir)) {}
   Result<std::filesystem::path> config_dir() const override { return dir_; }
+  Result<std::filesystem::path> state_dir() const override { return dir_ / "state"; }
   FolderChooser& folder_chooser() override { return chooser_; }
 
  private:

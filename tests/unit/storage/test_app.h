@@ -1,5 +1,6 @@
 #pragma once
-// An application handle whose configuration lives in a folder of the test's choosing.
+// An application handle whose configuration lives in a folder of the test's choosing, its
+// state in a folder inside that one.
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@ class TestApp final : public AppHandle {
  public:
   explicit TestApp(std::filesystem::path dir) : dir_(std::move(dir)) {}
   Result<std::filesystem::path> config_dir() const override { return dir_; }
+  Result<std::filesystem::path> state_dir() const override { return dir_ / "state"; }
   FolderChooser& folder_chooser() override { std::abort(); }
 
  private:
