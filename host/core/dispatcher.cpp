@@ -8,6 +8,7 @@
 
 #include "common/records/write.h"
 #include "host/core/arguments.h"
+#include "host/core/send_commands.h"
 #include "host/curl/curl_export.h"
 #include "host/curl/curl_import.h"
 #include "host/curl/prepared_request.h"
@@ -112,7 +113,12 @@ Answer run_remove_project(const AppHandle& app, const Arguments& args) {
 Answer run_send_request(AppHandle&, const Arguments& args) {
   auto send = args.fields<http::SendRequestArgs>();
   if (!send) return std::move(send).take_error();
-  return to_answer(http::send_request(send.value()));
+  return send_with_page_controls(send.value(), args);
+}
+
+template <Answer (*Body)(const Arguments&)>
+Answer without_app(AppHandle&, const Arguments& args) {
+  return Body(args);
 }
 
 Answer run_pick_project_folder(AppHandle& app, const Arguments&) {
@@ -162,7 +168,7 @@ Answer with_const_app(AppHandle& app, const Arguments& args) {
   return Body(app, args);
 }
 
-constexpr std::array<Command, 14> commands{{
+constexpr std::array<Command, 16> commands{{
     {"load_project_list", Run::Sync, with_const_app<run_load_project_list>},
     {"add_project", Run::Sync, with_const_app<run_add_project>},
     {"check_headers_gitignore", Run::Sync, with_const_app<run_check_headers_gitignore>},
@@ -179,6 +185,9 @@ constexpr std::array<Command, 14> commands{{
     {"read_curl_command", Run::Sync, run_read_curl_command},
     {"write_curl_command", Run::Sync, run_write_curl_command},
     {"copy_to_clipboard", Run::Sync, run_copy_to_clipboard},
+    // Beside the eight: cancelling a send and what it followed or why it failed.
+    {"cancel_send", Run::Sync, without_app<run_cancel_send>},
+    {"send_report", Run::Sync, without_app<run_send_report>},
 }};
 
 const Command* find_command(std::string_view name) {
