@@ -1,5 +1,7 @@
 #include "host/core/arguments.h"
 
+#include <string>
+
 namespace tarnwick {
 
 const json::Value* Arguments::find(std::string_view key) const {
@@ -9,6 +11,18 @@ const json::Value* Arguments::find(std::string_view key) const {
     if (member.key == key) found = &member.value;
   }
   return found;
+}
+
+Result<std::optional<std::uint64_t>> Arguments::optional_whole_number(std::string_view key, std::uint64_t least,
+                                                                      std::uint64_t most) const {
+  const json::Value* found = find(key);
+  if (found == nullptr) return std::optional<std::uint64_t>();
+  bool fits = found->is_number() && found->as_number().kind == json::Number::Kind::Unsigned &&
+              found->as_number().unsigned_value >= least && found->as_number().unsigned_value <= most;
+  if (!fits) {
+    return failure(key, "expected a whole number from " + std::to_string(least) + " to " + std::to_string(most));
+  }
+  return std::optional<std::uint64_t>(found->as_number().unsigned_value);
 }
 
 Error Arguments::failure(std::string_view key, std::string_view reason) const {

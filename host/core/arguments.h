@@ -2,6 +2,7 @@
 // Reading one command's arguments by key, with the argument error the page sees:
 // "invalid args `key` for command `name`: reason".
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,20 @@ class Arguments {
   }
 
   Result<std::string> string(std::string_view key) const { return value<std::string>(key); }
+
+  // A key that may be left out: nullopt when absent, the argument error when present and
+  // not a T.
+  template <class T>
+  Result<std::optional<T>> optional_value(std::string_view key) const {
+    if (find(key) == nullptr) return std::optional<T>();
+    auto read = value<T>(key);
+    if (!read) return std::move(read).take_error();
+    return std::optional<T>(std::move(read).value());
+  }
+
+  // The same for a whole number from `least` to `most`.
+  Result<std::optional<std::uint64_t>> optional_whole_number(std::string_view key, std::uint64_t least,
+                                                             std::uint64_t most) const;
 
   // Every field of a Record, each under its own key, read in field order: the first bad
   // argument is the one reported. Every key is required here.

@@ -1,7 +1,6 @@
 #include "host/core/dispatcher.h"
 
 #include <array>
-#include <chrono>
 #include <memory>
 #include <new>
 #include <optional>
@@ -9,13 +8,13 @@
 
 #include "common/records/write.h"
 #include "host/core/arguments.h"
+#include "host/core/send_commands.h"
 #include "host/curl/curl_export.h"
 #include "host/curl/curl_import.h"
 #include "host/curl/prepared_request.h"
 #include "host/curl/shell_words.h"
 #include "host/http/send_request.h"
 #include "host/storage/folder_picker.h"
-#include "host/storage/history.h"
 #include "host/storage/ignore_check.h"
 #include "host/storage/registry.h"
 #include "host/storage/request_store.h"
@@ -36,13 +35,6 @@ struct records::Describe<http::SendRequestArgs> {
       field("method", &http::SendRequestArgs::method), field("domain", &http::SendRequestArgs::domain),
       field("endpoint", &http::SendRequestArgs::endpoint), field("body", &http::SendRequestArgs::body),
       field("headers", &http::SendRequestArgs::headers)};
-};
-
-template <>
-struct records::Describe<storage::HistoryTarget> {
-  static constexpr std::string_view name = "HistoryTarget";
-  static constexpr std::tuple fields{field("projectPath", &storage::HistoryTarget::project_path),
-                                     optional_field("secrets", &storage::HistoryTarget::secrets)};
 };
 
 namespace {
@@ -118,73 +110,15 @@ Answer run_remove_project(const AppHandle& app, const Arguments& args) {
 
 // ---- the task commands, run on a worker ----
 
-// What history keeps of one send: copied before the answer consumes the response, the
-// body only as far as history keeps it.
-storage::SentExchange exchange_of(const http::SendRequestArgs& sent, const Result<HttpResponse>& answer,
-                                  std::chrono::system_clock::time_point sent_at,
-                                  std::chrono::steady_clock::duration took) {
-  storage::SentExchange exchange;
-  RequestData& request = exchange.request.request;
-  request.method = sent.method;
-  request.domain = sent.domain;
-  request.endpoint = sent.endpoint;
-  request.body = sent.body;
-  exchange.request.headers = sent.headers;
-  exchange.sent_at = sent_at;
-  exchange.duration_ms =
-      static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count());
-  if (!answer) {
-    exchange.error = answer.error();
-    return exchange;
-  }
-  const HttpResponse& response = answer.value();
-  exchange.response.method = response.method;
-  exchange.response.status = response.status;
-  exchange.response.status_text = response.status_text;
-  exchange.response.url = response.url;
-  exchange.response.headers = response.headers;
-  exchange.response.body = response.body.substr(0, storage::history_max_body_bytes + 4);
-  exchange.body_bytes = response.body.size();
-  return exchange;
-}
-
-// A send from the page names its project under "history", and is kept there; every other
-// caller sends exactly as before.
-Answer run_send_request(AppHandle& app, const Arguments& args) {
+Answer run_send_request(AppHandle&, const Arguments& args) {
   auto send = args.fields<http::SendRequestArgs>();
   if (!send) return std::move(send).take_error();
-  auto history = args.value<storage::HistoryTarget>("history");
-  const auto sent_at = std::chrono::system_clock::now();
-  const auto started = std::chrono::steady_clock::now();
-  Result<HttpResponse> answer = http::send_request(send.value());
-  if (history) {
-    storage::keep_in_history(app, std::move(history).value(),
-                             exchange_of(send.value(), answer, sent_at, std::chrono::steady_clock::now() - started));
-  }
-  return to_answer(std::move(answer));
+  return send_with_page_controls(send.value(), args);
 }
 
-// ---- the history of sends, kept in the user's state folder ----
-
-Answer run_load_history(const AppHandle& app, const Arguments& args) {
-  auto project_path = args.string("projectPath");
-  if (!project_path) return std::move(project_path).take_error();
-  return storage::load_history(app, *project_path);
-}
-
-Answer run_load_history_entry(const AppHandle& app, const Arguments& args) {
-  auto project_path = args.string("projectPath");
-  if (!project_path) return std::move(project_path).take_error();
-  auto id = args.string("id");
-  if (!id) return std::move(id).take_error();
-  return storage::load_history_entry(app, *project_path, *id);
-}
-
-Answer run_clear_history(const AppHandle& app, const Arguments& args) {
-  auto project_path = args.string("projectPath");
-  if (!project_path) return std::move(project_path).take_error();
-  if (Status cleared = storage::clear_history(app, *project_path); !cleared) return std::move(cleared).take_error();
-  return std::string("null");
+template <Answer (*Body)(const Arguments&)>
+Answer without_app(AppHandle&, const Arguments& args) {
+  return Body(args);
 }
 
 Answer run_pick_project_folder(AppHandle& app, const Arguments&) {
@@ -234,7 +168,7 @@ Answer with_const_app(AppHandle& app, const Arguments& args) {
   return Body(app, args);
 }
 
-constexpr Command commands[] = {
+constexpr std::array<Command, 16> commands{{
     {"load_project_list", Run::Sync, with_const_app<run_load_project_list>},
     {"add_project", Run::Sync, with_const_app<run_add_project>},
     {"check_headers_gitignore", Run::Sync, with_const_app<run_check_headers_gitignore>},
@@ -251,11 +185,10 @@ constexpr Command commands[] = {
     {"read_curl_command", Run::Sync, run_read_curl_command},
     {"write_curl_command", Run::Sync, run_write_curl_command},
     {"copy_to_clipboard", Run::Sync, run_copy_to_clipboard},
-    // Beside the eight: the history of sends.
-    {"load_history", Run::Sync, with_const_app<run_load_history>},
-    {"load_history_entry", Run::Sync, with_const_app<run_load_history_entry>},
-    {"clear_history", Run::Sync, with_const_app<run_clear_history>},
-};
+    // Beside the eight: cancelling a send and what it followed or why it failed.
+    {"cancel_send", Run::Sync, without_app<run_cancel_send>},
+    {"send_report", Run::Sync, without_app<run_send_report>},
+}};
 
 const Command* find_command(std::string_view name) {
   for (const Command& command : commands) {

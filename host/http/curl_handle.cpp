@@ -9,9 +9,15 @@ namespace tarnwick::http {
 Result<EasyHandle> EasyHandle::open() {
   auto curl = curl_library();
   if (!curl) return error("Could not create HTTP client: " + curl.error());
-  CURL* handle = (*curl)->easy_init();
-  if (handle == nullptr) return error("Could not create HTTP client: " + describe(ClientFailure::Builder));
-  return EasyHandle(**curl, handle);
+  const CurlLibrary& library = **curl;
+  CURLM* multi = library.multi_init();
+  if (multi == nullptr) return error("Could not create HTTP client: " + describe(ClientFailure::Builder));
+  CURL* handle = library.easy_init();
+  if (handle == nullptr) {
+    library.multi_cleanup(multi);
+    return error("Could not create HTTP client: " + describe(ClientFailure::Builder));
+  }
+  return EasyHandle(library, multi, handle);
 }
 
 bool StringList::append(const char* text) {

@@ -11,13 +11,16 @@
 
 namespace tarnwick::http {
 
+// One easy handle and the multi handle it runs in. The multi handle keeps the connections
+// between the exchanges of one send and lets another thread wake a transfer's wait.
 class EasyHandle {
  public:
-  // A fresh easy handle; loads and starts libcurl first when this is the process's first
-  // send. The failure is the complete text the user sees.
+  // A fresh pair; loads and starts libcurl first when this is the process's first send.
+  // The failure is the complete text the user sees.
   static Result<EasyHandle> open();
 
   CURL* get() const { return handle_.get(); }
+  CURLM* multi() const { return multi_.get(); }
   const CurlLibrary& curl() const { return *handle_.get_deleter().curl; }
 
  private:
@@ -25,9 +28,16 @@ class EasyHandle {
     const CurlLibrary* curl;
     void operator()(CURL* handle) const { curl->easy_cleanup(handle); }
   };
+  struct MultiCleanup {
+    const CurlLibrary* curl;
+    void operator()(CURLM* handle) const { curl->multi_cleanup(handle); }
+  };
 
-  EasyHandle(const CurlLibrary& curl, CURL* handle) : handle_(handle, Cleanup{&curl}) {}
+  EasyHandle(const CurlLibrary& curl, CURLM* multi, CURL* handle)
+      : multi_(multi, MultiCleanup{&curl}), handle_(handle, Cleanup{&curl}) {}
 
+  // Declared first so that it goes last, after the easy handle it served.
+  std::unique_ptr<CURLM, MultiCleanup> multi_;
   std::unique_ptr<CURL, Cleanup> handle_;
 };
 

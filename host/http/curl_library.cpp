@@ -30,7 +30,15 @@ Result<LoadedCurl> load() {
                         library->resolve("curl_easy_perform", functions.easy_perform, failure) &&
                         library->resolve("curl_easy_getinfo", functions.easy_getinfo, failure) &&
                         library->resolve("curl_slist_append", functions.slist_append, failure) &&
-                        library->resolve("curl_slist_free_all", functions.slist_free_all, failure);
+                        library->resolve("curl_slist_free_all", functions.slist_free_all, failure) &&
+                        library->resolve("curl_multi_init", functions.multi_init, failure) &&
+                        library->resolve("curl_multi_cleanup", functions.multi_cleanup, failure) &&
+                        library->resolve("curl_multi_add_handle", functions.multi_add_handle, failure) &&
+                        library->resolve("curl_multi_remove_handle", functions.multi_remove_handle, failure) &&
+                        library->resolve("curl_multi_perform", functions.multi_perform, failure) &&
+                        library->resolve("curl_multi_poll", functions.multi_poll, failure) &&
+                        library->resolve("curl_multi_wakeup", functions.multi_wakeup, failure) &&
+                        library->resolve("curl_multi_info_read", functions.multi_info_read, failure);
   if (!resolved) return error(failure);
   // Never undone with curl_global_cleanup: other threads may still be sending at exit.
   if (global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return error(describe(ClientFailure::Builder));

@@ -1,11 +1,13 @@
 #include "host/http/exchange.h"
 
+#include <algorithm>
 #include <new>
 
 #include "host/http/body_buffer.h"
 #include "host/http/client_error.h"
 #include "host/http/connect_timeout.h"
 #include "host/http/curl_handle.h"
+#include "host/http/failure_cause.h"
 #include "host/http/http_token.h"
 
 namespace tarnwick::http {
@@ -17,7 +19,102 @@ struct Transfer {
   bool at_head_start = true;   // the next line is the status line of a head
   bool head_complete = false;  // the final (non-1xx) response head has been read
   bool reserved = false;
+  char error_buffer[CURL_ERROR_SIZE] = {};
 };
+
+enum class Stopped { No, Cancelled, TimeLimit };
+
+struct Performed {
+  CURLcode code = CURLE_OK;
+  Stopped stopped = Stopped::No;
+};
+
+Stopped stop_reason(const TransferWatch& watch) {
+  if (watch.control != nullptr && watch.control->cancelled()) return Stopped::Cancelled;
+  if (watch.deadline && std::chrono::steady_clock::now() >= *watch.deadline) return Stopped::TimeLimit;
+  return Stopped::No;
+}
+
+// How long one wait may last: libcurl's own timers still fire (it asks for less), a cancel
+// wakes the wait at once, and the deadline ends it.
+int wait_ms(const TransferWatch& watch) {
+  constexpr int longest = 1000;
+  if (!watch.deadline) return longest;
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*watch.deadline - std::chrono::steady_clock::now());
+  return static_cast<int>(std::clamp<long long>(left.count() + 1, 0, longest));
+}
+
+// Lets the control wake the wait for as long as the transfer runs.
+class WakeRegistration {
+ public:
+  WakeRegistration(const EasyHandle& handle, SendControl* control) : control_(control) {
+    if (control_ == nullptr) return;
+    const CurlLibrary* curl = &handle.curl();
+    CURLM* multi = handle.multi();
+    control_->set_wake([curl, multi] { curl->multi_wakeup(multi); });
+  }
+  ~WakeRegistration() {
+    if (control_ != nullptr) control_->clear_wake();
+  }
+  WakeRegistration(const WakeRegistration&) = delete;
+  WakeRegistration& operator=(const WakeRegistration&) = delete;
+
+ private:
+  SendControl* control_;
+};
+
+CURLcode finished_code(const EasyHandle& handle) {
+  int left = 0;
+  while (CURLMsg* message = handle.curl().multi_info_read(handle.multi(), &left)) {
+    if (message->msg == CURLMSG_DONE && message->easy_handle == handle.get()) return message->data.result;
+  }
+  return CURLE_OK;
+}
+
+Performed perform(const EasyHandle& handle, const TransferWatch& watch) {
+  const CurlLibrary& curl = handle.curl();
+  Performed performed;
+  if ((performed.stopped = stop_reason(watch)) != Stopped::No) return performed;
+  if (curl.multi_add_handle(handle.multi(), handle.get()) != CURLM_OK) {
+    performed.code = CURLE_FAILED_INIT;
+    return performed;
+  }
+  WakeRegistration wake(handle, watch.control);
+  for (;;) {
+    int running = 0;
+    if (curl.multi_perform(handle.multi(), &running) != CURLM_OK) {
+      performed.code = CURLE_FAILED_INIT;
+      break;
+    }
+    if (running == 0) {
+      performed.code = finished_code(handle);
+      break;
+    }
+    if ((performed.stopped = stop_reason(watch)) != Stopped::No) break;
+    curl.multi_poll(handle.multi(), nullptr, 0, wait_ms(watch), nullptr);
+    if ((performed.stopped = stop_reason(watch)) != Stopped::No) break;
+  }
+  // Removing an unfinished transfer closes its connection.
+  curl.multi_remove_handle(handle.multi(), handle.get());
+  return performed;
+}
+
+void note_cause(const EasyHandle& handle, const WireRequest& request, const TransferWatch& watch, CURLcode code,
+                const Transfer& transfer) {
+  if (watch.cause == nullptr) return;
+  long os_error = 0;
+  handle.curl().easy_getinfo(handle.get(), CURLINFO_OS_ERRNO, &os_error);
+  *watch.cause = failure_cause(TransferFailure{code, transfer.error_buffer, os_error, request.host, request.port,
+                                               current_connect_timeout()});
+}
+
+void note_stop(const TransferWatch& watch, Stopped stopped) {
+  if (watch.cause == nullptr) return;
+  FailureCause cause;
+  cause.kind = stopped == Stopped::Cancelled ? FailureKind::Cancelled : FailureKind::TimeLimit;
+  cause.text = stopped == Stopped::Cancelled ? cancelled_text() : time_limit_text(watch.time_limit);
+  *watch.cause = std::move(cause);
+}
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -130,6 +227,7 @@ bool set_method_and_body(const EasyHandle& handle, const WireRequest& request) {
 
 bool configure(const EasyHandle& handle, const WireRequest& request, const StringList& fields, Transfer& transfer) {
   return set(handle, CURLOPT_URL, request.url.c_str()) &&
+         set(handle, CURLOPT_ERRORBUFFER, transfer.error_buffer) &&
          set(handle, CURLOPT_PROTOCOLS_STR, "http,https") &&
          set(handle, CURLOPT_NOSIGNAL, 1L) &&
          set(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(current_connect_timeout().count())) &&
@@ -165,7 +263,7 @@ std::vector<std::string> request_field_lines(const HeaderSet& headers) {
   return lines;
 }
 
-Result<WireResponse> exchange(const EasyHandle& handle, const WireRequest& request) {
+Result<WireResponse> exchange(const EasyHandle& handle, const WireRequest& request, const TransferWatch& watch) {
   const CurlLibrary& curl = handle.curl();
   curl.easy_reset(handle.get());
   Transfer transfer;
@@ -176,8 +274,14 @@ Result<WireResponse> exchange(const EasyHandle& handle, const WireRequest& reque
     return error("Could not create HTTP client: " + describe(ClientFailure::Builder));
   }
 
-  CURLcode code = curl.easy_perform(handle.get());
+  Performed performed = perform(handle, watch);
+  if (performed.stopped != Stopped::No) {
+    note_stop(watch, performed.stopped);
+    return error(performed.stopped == Stopped::Cancelled ? cancelled_text() : time_limit_text(watch.time_limit));
+  }
+  CURLcode code = performed.code;
   if (code != CURLE_OK) {
+    note_cause(handle, request, watch, code, transfer);
     if (transfer.head_complete) {
       return error("Could not read response body: " + describe(ClientFailure::Body, request.display_url));
     }

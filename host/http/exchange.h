@@ -3,7 +3,9 @@
 // decides what a 3xx means. libcurl's own additions are switched off so that exactly the
 // given fields go out (plus Host and, for a body, Content-Length).
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "host/http/curl_handle.h"
 #include "host/http/header_set.h"
 #include "host/http/proxy_settings.h"
+#include "host/http/send_control.h"
 
 namespace tarnwick::http {
 
@@ -22,6 +25,17 @@ struct WireRequest {
   const HeaderSet* headers = nullptr;
   const std::string* body = nullptr;  // nullptr: the request has no body at all
   ProxySettings proxy;
+  std::string host;  // for the cause of a failure: the host and port connected to
+  std::uint16_t port = 0;
+};
+
+// What one send's exchanges share: its control, the deadline of its time limit and where
+// the cause of a failure goes.
+struct TransferWatch {
+  SendControl* control = nullptr;
+  std::optional<std::chrono::steady_clock::time_point> deadline;
+  std::chrono::milliseconds time_limit{0};
+  FailureCause* cause = nullptr;
 };
 
 // A response field as received: lower-case name, value without surrounding blanks, both
@@ -43,7 +57,8 @@ struct WireResponse {
 std::vector<std::string> request_field_lines(const HeaderSet& headers);
 
 // Runs the exchange on `handle`, which is reset first; connections it opened stay with the
-// handle for a following exchange. Failures are the complete texts the user sees.
-Result<WireResponse> exchange(const EasyHandle& handle, const WireRequest& request);
+// handle for a following exchange. Failures are the complete texts the user sees; a
+// cancel or a passed time limit ends the exchange at once, in whatever phase it is.
+Result<WireResponse> exchange(const EasyHandle& handle, const WireRequest& request, const TransferWatch& watch = {});
 
 }  // namespace tarnwick::http

@@ -6,6 +6,7 @@
 #include "common/text/utf8.h"
 #include "host/http/basic_auth.h"
 #include "host/http/client_error.h"
+#include "host/http/failure_cause.h"
 #include "host/http/proxy_settings.h"
 #include "host/http/request_url.h"
 
@@ -43,6 +44,8 @@ WireRequest wire_request(const Hop& hop, const std::string* body) {
   request.headers = &hop.headers;
   request.body = hop.method.has_body ? body : nullptr;
   request.proxy = proxy_settings_for(hop.target.scheme());
+  request.host = hop.target.hostname();
+  request.port = hop.target.port_number().value_or(hop.target.scheme() == "https" ? 443 : 80);
   return request;
 }
 
@@ -58,7 +61,8 @@ void add_user_info_authorization(HeaderSet& headers, const url::Url& target, boo
   if (replace || !headers.contains("authorization")) headers.set("authorization", *authorization);
 }
 
-Result<WireResponse> send_following_redirects(const EasyHandle& handle, FirstHop first) {
+Result<WireResponse> send_following_redirects(const EasyHandle& handle, FirstHop first, const TransferWatch& watch,
+                                              std::vector<RedirectHop>* hops) {
   Hop hop{std::move(first.target), std::move(first.method), std::move(first.headers)};
   // A header row named Authorization is the user's explicit choice and wins over the URL,
   // here and after every redirect within the origin (as curl keeps a custom one). Only
@@ -70,12 +74,19 @@ Result<WireResponse> send_following_redirects(const EasyHandle& handle, FirstHop
     if (!is_http_scheme(hop.target)) {
       return error("HTTP request failed: " + describe(ClientFailure::Builder, display_url(hop.target)));
     }
-    auto response = exchange(handle, wire_request(hop, first.body));
+    auto response = exchange(handle, wire_request(hop, first.body), watch);
+    if (response && hops != nullptr) hops->push_back(RedirectHop{response->status, display_url(hop.target)});
     if (!response || !is_followed_redirect(response->status)) return response;
 
     std::optional<url::Url> next = redirect_target(*response, hop.target);
     if (!next) return response;
-    if (followed == kMaxRedirects || !is_http_scheme(*next)) return redirect_failure(hop.target);
+    if (followed == kMaxRedirects || !is_http_scheme(*next)) {
+      if (watch.cause != nullptr) {
+        *watch.cause = followed == kMaxRedirects ? too_many_redirects_cause(kMaxRedirects) : FailureCause{};
+        if (followed != kMaxRedirects) watch.cause->text = "The server redirected to an address that is not http or https.";
+      }
+      return redirect_failure(hop.target);
+    }
 
     HopMethod next_method = method_after_redirect(response->status, hop.method);
     if (hop.method.has_body && !next_method.has_body) drop_body_fields(hop.headers);

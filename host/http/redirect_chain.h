@@ -4,6 +4,7 @@
 // when the chain leaves the origin.
 
 #include <string>
+#include <vector>
 
 #include "common/result.h"
 #include "host/http/exchange.h"
@@ -24,7 +25,9 @@ struct FirstHop {
 // without `replace`, an authorization field the request already has stays.
 void add_user_info_authorization(HeaderSet& headers, const url::Url& target, bool replace);
 
-// The final response of the chain, or the complete failure text.
-Result<WireResponse> send_following_redirects(const EasyHandle& handle, FirstHop first);
+// The final response of the chain, or the complete failure text. Every response of the
+// chain is noted in `hops` when given.
+Result<WireResponse> send_following_redirects(const EasyHandle& handle, FirstHop first, const TransferWatch& watch = {},
+                                              std::vector<RedirectHop>* hops = nullptr);
 
 }  // namespace tarnwick::http

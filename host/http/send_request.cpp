@@ -26,7 +26,9 @@ Result<CheckedRequest> check_request(const SendRequestArgs& args) {
   return CheckedRequest{std::move(target).value(), std::move(headers).value()};
 }
 
-Result<HttpResponse> send_request(const SendRequestArgs& args) {
+namespace {
+
+Result<HttpResponse> send_checked(const SendRequestArgs& args, const TransferWatch& watch, std::vector<RedirectHop>* hops) {
   // Everything is checked before anything is sent; the first failure is the answer.
   auto checked = check_request(args);
   if (!checked) return std::move(checked).take_error();
@@ -41,7 +43,7 @@ Result<HttpResponse> send_request(const SendRequestArgs& args) {
 
   FirstHop first{std::move(checked->target), HopMethod{args.method, !method_drops_body(args.method)},
                  std::move(checked->headers), &args.body};
-  auto received = send_following_redirects(*client, std::move(first));
+  auto received = send_following_redirects(*client, std::move(first), watch, hops);
   if (!received) return std::move(received).take_error();
 
   WireResponse& response = received.value();
@@ -49,6 +51,24 @@ Result<HttpResponse> send_request(const SendRequestArgs& args) {
   answer.status_text = reason_phrase(response.status);
   answer.headers = decode_response_fields(response.fields);
   answer.body = decode_body(std::move(response.body));
+  return answer;
+}
+
+}  // namespace
+
+Result<HttpResponse> send_request(const SendRequestArgs& args) { return send_request(args, SendOptions{}, nullptr); }
+
+Result<HttpResponse> send_request(const SendRequestArgs& args, const SendOptions& options, SendReport* report) {
+  TransferWatch watch;
+  watch.control = options.control;
+  if (options.time_limit) {
+    watch.time_limit = *options.time_limit;
+    watch.deadline = std::chrono::steady_clock::now() + *options.time_limit;
+  }
+  FailureCause cause;
+  if (report != nullptr) watch.cause = &cause;
+  auto answer = send_checked(args, watch, report != nullptr ? &report->hops : nullptr);
+  if (!answer && report != nullptr && watch.cause->text.size() > 0) report->cause = std::move(cause);
   return answer;
 }
 

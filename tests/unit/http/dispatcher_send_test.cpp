@@ -308,3 +308,47 @@ TEST_F(DispatcherSendTest, FailureTextComesBackAsTheAnswer) {
 
 }  // namespace
 }  // namespace tarnwick::http::testing
+
+namespace tarnwick::http::testing {
+namespace {
+
+// What the page adds beside a send: an id to cancel it by and to ask for its report, and
+// a time limit.
+TEST_F(DispatcherSendTest, PageCancelsBySendIdAndAsksForTheReport) {
+  StallingServer stalling;
+  TempFolder folder;
+  TestApp app(folder.path() / "config");
+  TaskThreads workers;
+  Dispatcher dispatcher(app, workers);
+  auto sync = [&dispatcher](const std::string& command, const std::string& args) {
+    std::optional<Answer> answered;
+    EXPECT_TRUE(dispatcher.dispatch(command, arguments(args), [&answered](Answer a) { answered = std::move(a); }));
+    EXPECT_TRUE(answered.has_value());
+    return answered.value_or(error("no answer"));
+  };
+
+  std::string args = send_args(stalling.origin());
+  args.insert(1, R"("sendId":"s-1",)");
+  std::future<Answer> sent = dispatch_async(dispatcher, "send_request", args);
+  ASSERT_TRUE(stalling.wait_for_connection());
+  EXPECT_EQ(sync("send_report", R"({"sendId":"s-1"})").value(), "null");  // still running
+  EXPECT_EQ(sync("cancel_send", R"({"sendId":"s-1"})").value(), "true");
+  ASSERT_EQ(sent.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  EXPECT_EQ(sent.get().error(), "Request cancelled.");
+
+  EXPECT_EQ(sync("send_report", R"({"sendId":"s-1"})").value(),
+            R"({"hops":[],"cause":{"kind":"cancelled","text":"Request cancelled.","problem":"","certificate":null}})");
+  EXPECT_EQ(sync("send_report", R"({"sendId":"s-1"})").value(), "null");  // given once
+  EXPECT_EQ(sync("cancel_send", R"({"sendId":"s-1"})").value(), "false");
+  EXPECT_EQ(sync("cancel_send", R"({})").error(),
+            "invalid args `sendId` for command `cancel_send`: command cancel_send missing required key sendId");
+
+  // A bad time limit is refused before anything is sent.
+  std::string bad = send_args(stalling.origin());
+  bad.insert(1, R"("timeLimitMs":"5",)");
+  Answer refused = dispatch_async(dispatcher, "send_request", bad).get();
+  EXPECT_EQ(refused.error(), "invalid args `timeLimitMs` for command `send_request`: expected a whole number from 1 to 86400000");
+}
+
+}  // namespace
+}  // namespace tarnwick::http::testing

@@ -113,6 +113,71 @@ void SilentListener::close() {
   listener_ = -1;
 }
 
+StallingServer::StallingServer(std::string after_head, bool at_first_bytes)
+    : after_head_(std::move(after_head)), at_first_bytes_(at_first_bytes) {
+  listener_ = listen_on_loopback(8, port_);
+  thread_ = std::thread([this] { serve(); });
+}
+
+StallingServer::~StallingServer() {
+  stopping_ = true;
+  thread_.join();
+  ::close(listener_);
+}
+
+std::string StallingServer::origin(std::string_view scheme) const {
+  return std::string(scheme) + "://127.0.0.1:" + std::to_string(port_);
+}
+
+bool StallingServer::wait_for_connection() const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, std::chrono::seconds(20), [this] { return connected_; });
+}
+
+std::optional<std::chrono::steady_clock::time_point> StallingServer::closed_at() const {
+  std::lock_guard lock(mutex_);
+  return closed_at_;
+}
+
+bool StallingServer::wait_for_close(std::chrono::milliseconds limit) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, limit, [this] { return closed_at_.has_value(); });
+}
+
+void StallingServer::serve() {
+  int connection = -1;
+  std::string received;
+  bool answered = false;
+  while (!stopping_) {
+    pollfd watched{connection >= 0 ? connection : listener_, POLLIN, 0};
+    if (::poll(&watched, 1, 5) <= 0) continue;
+    if (connection < 0) {
+      connection = ::accept(listener_, nullptr, nullptr);
+      std::lock_guard lock(mutex_);
+      connected_ = connection >= 0;
+      changed_.notify_all();
+      continue;
+    }
+    char buffer[4096];
+    ssize_t got = ::recv(connection, buffer, sizeof buffer, 0);
+    if (got <= 0) {
+      auto now = std::chrono::steady_clock::now();
+      ::close(connection);
+      connection = -1;
+      std::lock_guard lock(mutex_);
+      closed_at_ = now;
+      changed_.notify_all();
+      continue;
+    }
+    received.append(buffer, static_cast<std::size_t>(got));
+    bool head_arrived = at_first_bytes_ || received.find("\r\n\r\n") != std::string::npos;
+    if (!answered && !after_head_.empty() && head_arrived) {
+      answered = send_all(connection, after_head_);
+    }
+  }
+  if (connection >= 0) ::close(connection);
+}
+
 std::optional<std::string> ReceivedRequest::field(std::string_view name) const {
   std::optional<std::string> found;
   for (const auto& [key, value] : fields) {

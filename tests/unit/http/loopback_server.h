@@ -81,6 +81,40 @@ class SilentListener {
   std::vector<int> fillers_;
 };
 
+// A server that accepts connections and then stalls: it reads what the client sends, and
+// once a request head has arrived (with `at_first_bytes`, once anything has) writes
+// `after_head` (nothing when empty: the client waits for an answer, or, speaking TLS, for
+// the handshake), then never writes again. It notes when the client closes the connection.
+class StallingServer {
+ public:
+  explicit StallingServer(std::string after_head = "", bool at_first_bytes = false);
+  ~StallingServer();
+  StallingServer(const StallingServer&) = delete;
+  StallingServer& operator=(const StallingServer&) = delete;
+
+  std::string origin(std::string_view scheme = "http") const;
+  // Blocks until a client has connected (or a generous safety limit passes).
+  bool wait_for_connection() const;
+  // When the client closed its connection; nullopt while it is open, or before.
+  std::optional<std::chrono::steady_clock::time_point> closed_at() const;
+  // Blocks until the client has closed (or `limit` passes).
+  bool wait_for_close(std::chrono::milliseconds limit) const;
+
+ private:
+  void serve();
+
+  std::string after_head_;
+  bool at_first_bytes_;
+  int listener_ = -1;
+  std::uint16_t port_ = 0;
+  std::atomic<bool> stopping_{false};
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  bool connected_ = false;
+  std::optional<std::chrono::steady_clock::time_point> closed_at_;
+  std::thread thread_;
+};
+
 // "HTTP/1.1 {status} {reason}\r\n", the fields, Content-Length for the body, the body.
 std::string http_response(int status, std::string_view body = "",
                           std::vector<std::pair<std::string, std::string>> fields = {},

@@ -10,6 +10,7 @@
 
 #include "loopback_server.h"
 #include "send_fixture.h"
+#include "tls_fixture.h"
 
 namespace tarnwick::http::testing {
 namespace {
@@ -28,27 +29,6 @@ TEST_F(TransportTest, UnreachableServerIsASendingFailure) {
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error(), "HTTP request failed: error sending request for url (http://127.0.0.1:1/y#z)");
 }
-
-// A certificate made for this run only, so no authority the system trusts has signed it.
-class SelfSignedCertificate {
- public:
-  SelfSignedCertificate() {
-    folder_ = fs::temp_directory_path() / ("tarnwick-tls-" + std::to_string(::getpid()));
-    fs::create_directories(folder_);
-    std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-                          "-addext subjectAltName=IP:127.0.0.1 -keyout '" + key() + "' -out '" + certificate() +
-                          "' >/dev/null 2>&1";
-    made_ = std::system(command.c_str()) == 0;
-  }
-  ~SelfSignedCertificate() { fs::remove_all(folder_); }
-  bool made() const { return made_; }
-  std::string key() const { return (folder_ / "key.pem").string(); }
-  std::string certificate() const { return (folder_ / "cert.pem").string(); }
-
- private:
-  fs::path folder_;
-  bool made_ = false;
-};
 
 TEST_F(TransportTest, SelfSignedCertificateIsRejected) {
   SelfSignedCertificate tls;
