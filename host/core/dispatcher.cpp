@@ -15,6 +15,7 @@
 #include "host/curl/shell_words.h"
 #include "host/http/send_request.h"
 #include "host/storage/folder_picker.h"
+#include "host/storage/history.h"
 #include "host/storage/ignore_check.h"
 #include "host/storage/registry.h"
 #include "host/storage/request_store.h"
@@ -110,10 +111,33 @@ Answer run_remove_project(const AppHandle& app, const Arguments& args) {
 
 // ---- the task commands, run on a worker ----
 
-Answer run_send_request(AppHandle&, const Arguments& args) {
+Answer run_send_request(AppHandle& app, const Arguments& args) {
   auto send = args.fields<http::SendRequestArgs>();
   if (!send) return std::move(send).take_error();
-  return send_with_page_controls(send.value(), args);
+  return send_with_page_controls(app, send.value(), args);
+}
+
+// ---- beside the eight: the history of sends, kept in the user's state folder ----
+
+Answer run_load_history(const AppHandle& app, const Arguments& args) {
+  auto project_path = args.string("projectPath");
+  if (!project_path) return std::move(project_path).take_error();
+  return storage::load_history(app, *project_path);
+}
+
+Answer run_load_history_entry(const AppHandle& app, const Arguments& args) {
+  auto project_path = args.string("projectPath");
+  if (!project_path) return std::move(project_path).take_error();
+  auto id = args.string("id");
+  if (!id) return std::move(id).take_error();
+  return storage::load_history_entry(app, *project_path, *id);
+}
+
+Answer run_clear_history(const AppHandle& app, const Arguments& args) {
+  auto project_path = args.string("projectPath");
+  if (!project_path) return std::move(project_path).take_error();
+  if (Status cleared = storage::clear_history(app, *project_path); !cleared) return std::move(cleared).take_error();
+  return std::string("null");
 }
 
 template <Answer (*Body)(const Arguments&)>
@@ -168,7 +192,7 @@ Answer with_const_app(AppHandle& app, const Arguments& args) {
   return Body(app, args);
 }
 
-constexpr std::array<Command, 16> commands{{
+constexpr Command commands[] = {
     {"load_project_list", Run::Sync, with_const_app<run_load_project_list>},
     {"add_project", Run::Sync, with_const_app<run_add_project>},
     {"check_headers_gitignore", Run::Sync, with_const_app<run_check_headers_gitignore>},
@@ -188,7 +212,11 @@ constexpr std::array<Command, 16> commands{{
     // Beside the eight: cancelling a send and what it followed or why it failed.
     {"cancel_send", Run::Sync, without_app<run_cancel_send>},
     {"send_report", Run::Sync, without_app<run_send_report>},
-}};
+    // Beside the eight: the history of sends.
+    {"load_history", Run::Sync, with_const_app<run_load_history>},
+    {"load_history_entry", Run::Sync, with_const_app<run_load_history_entry>},
+    {"clear_history", Run::Sync, with_const_app<run_clear_history>},
+};
 
 const Command* find_command(std::string_view name) {
   for (const Command& command : commands) {

@@ -6,8 +6,17 @@
 
 #include "common/records/write.h"
 #include "host/http/pending_sends.h"
+#include "host/storage/history.h"
 
 namespace tarnwick {
+
+template <>
+struct records::Describe<storage::HistoryTarget> {
+  static constexpr std::string_view name = "HistoryTarget";
+  static constexpr std::tuple fields{field("projectPath", &storage::HistoryTarget::project_path),
+                                     optional_field("secrets", &storage::HistoryTarget::secrets)};
+};
+
 namespace {
 
 // The id is the page's own; the host only matches it. Bounded so that a runaway page
@@ -45,9 +54,39 @@ class PendingSend {
   http::SendReport report_;
 };
 
+// What history keeps of one send: copied before the answer consumes the response, the
+// body only as far as history keeps it.
+storage::SentExchange exchange_of(const http::SendRequestArgs& sent, const Result<HttpResponse>& answer,
+                                  std::chrono::system_clock::time_point sent_at,
+                                  std::chrono::steady_clock::duration took) {
+  storage::SentExchange exchange;
+  RequestData& request = exchange.request.request;
+  request.method = sent.method;
+  request.domain = sent.domain;
+  request.endpoint = sent.endpoint;
+  request.body = sent.body;
+  exchange.request.headers = sent.headers;
+  exchange.sent_at = sent_at;
+  exchange.duration_ms =
+      static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count());
+  if (!answer) {
+    exchange.error = answer.error();
+    return exchange;
+  }
+  const HttpResponse& response = answer.value();
+  exchange.response.method = response.method;
+  exchange.response.status = response.status;
+  exchange.response.status_text = response.status_text;
+  exchange.response.url = response.url;
+  exchange.response.headers = response.headers;
+  exchange.response.body = response.body.substr(0, storage::history_max_body_bytes + 4);
+  exchange.body_bytes = response.body.size();
+  return exchange;
+}
+
 }  // namespace
 
-Answer send_with_page_controls(const http::SendRequestArgs& send, const Arguments& args) {
+Answer send_with_page_controls(const AppHandle& app, const http::SendRequestArgs& send, const Arguments& args) {
   auto id = send_id_of(args);
   if (!id) return std::move(id).take_error();
   auto limit = args.optional_whole_number("timeLimitMs", 1, kLongestTimeLimitMs);
@@ -57,7 +96,16 @@ Answer send_with_page_controls(const http::SendRequestArgs& send, const Argument
   http::SendOptions options;
   options.control = pending.control();
   if (*limit) options.time_limit = std::chrono::milliseconds(**limit);
+  // A send from the page names its project under "history" and is kept there.
+  auto history = args.optional_value<storage::HistoryTarget>("history");
+  if (!history) return std::move(history).take_error();
+  const auto sent_at = std::chrono::system_clock::now();
+  const auto started = std::chrono::steady_clock::now();
   auto response = http::send_request(send, options, pending.report());
+  if (*history) {
+    storage::keep_in_history(app, std::move(**history),
+                             exchange_of(send, response, sent_at, std::chrono::steady_clock::now() - started));
+  }
   if (!response) return std::move(response).take_error();
   return records::to_compact_json(std::move(response).value());
 }
