@@ -1,6 +1,5 @@
 #include "host/core/dispatcher.h"
 
-#include <array>
 #include <memory>
 #include <new>
 #include <optional>
