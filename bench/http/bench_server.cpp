@@ -1,5 +1,5 @@
-// Loopback server for the send benchmarks: GET /small answers a short JSON document,
-// GET /big a body of BIG_BYTES bytes of ASCII text (streamed, with Content-Length).
+// Loopback server for the send benchmarks: GET (or POST) /small answers a short JSON
+// document, GET /big a body of BIG_BYTES bytes of ASCII text (streamed, with Content-Length).
 // Prints its port on the first line of stdout and serves until stdin closes.
 
 #include <httplib.h>
@@ -26,10 +26,12 @@ std::string text_block() {
 int main() {
   const std::string block = text_block();
   httplib::Server server;
-  server.Get("/small", [](const httplib::Request&, httplib::Response& response) {
+  const auto small = [](const httplib::Request&, httplib::Response& response) {
     response.set_content(R"({"ok":true,"items":[1,2,3],"message":"small answer for the send benchmark"})",
                          "application/json");
-  });
+  };
+  server.Get("/small", small);
+  server.Post("/small", small);  // the body is read and dropped
   server.Get("/big", [&block](const httplib::Request&, httplib::Response& response) {
     response.set_content_provider(big_bytes, "text/plain",
                                   [&block](std::size_t offset, std::size_t length, httplib::DataSink& sink) {

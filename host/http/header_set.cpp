@@ -14,22 +14,26 @@ bool is_allowed_value_byte(unsigned char byte) { return byte == '\t' || (byte >=
 }  // namespace
 
 void HeaderSet::set(std::string_view name, std::string_view value) {
-  for (HeaderField& field : fields_) {
-    if (field.name == name) {
-      field.value = value;
-      return;
-    }
+  auto [slot, added] = position_of_.try_emplace(std::string(name), fields_.size());
+  if (!added) {
+    fields_[slot->second].value = value;
+    return;
   }
   fields_.push_back(HeaderField{std::string(name), std::string(value)});
 }
 
 void HeaderSet::erase(std::string_view name) {
-  std::erase_if(fields_, [name](const HeaderField& field) { return field.name == name; });
+  auto slot = position_of_.find(std::string(name));
+  if (slot == position_of_.end()) return;
+  const std::size_t erased = slot->second;
+  position_of_.erase(slot);
+  fields_.erase(fields_.begin() + static_cast<std::ptrdiff_t>(erased));
+  for (auto& [field_name, position] : position_of_) {
+    if (position > erased) --position;
+  }
 }
 
-bool HeaderSet::contains(std::string_view name) const {
-  return std::any_of(fields_.begin(), fields_.end(), [name](const HeaderField& field) { return field.name == name; });
-}
+bool HeaderSet::contains(std::string_view name) const { return position_of_.contains(std::string(name)); }
 
 Result<HeaderSet> build_header_set(const std::vector<RequestHeader>& rows) {
   HeaderSet set;

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "common/records/records.h"
@@ -28,6 +29,8 @@ class HeaderSet {
 
  private:
   std::vector<HeaderField> fields_;
+  // Where each name stands in fields_, so that a request of many rows is built in linear time.
+  std::unordered_map<std::string, std::size_t> position_of_;
 };
 
 // Builds the set from the editor's rows: disabled rows are skipped unexamined; an enabled

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <string_view>
+#include <unordered_set>
 #include <unistd.h>
 
 #include "common/json/parse.h"
@@ -139,26 +141,30 @@ Result<long long> milliseconds_since_1970() {
   return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
 }
 
-bool has_id(const std::vector<RequestData>& requests, const std::string& id) {
-  return std::any_of(requests.begin(), requests.end(), [&](const RequestData& r) { return r.id == id; });
+// The ids or names in use, looked up in constant time: the file decides how many there are
+// and how many candidates a search may meet.
+template <class Field>
+std::unordered_set<std::string_view> taken(const std::vector<RequestData>& requests, Field field) {
+  std::unordered_set<std::string_view> values;
+  values.reserve(requests.size());
+  for (const RequestData& request : requests) values.insert(request.*field);
+  return values;
 }
 
 // "request-<ms>"; when two new requests meet in one millisecond the later takes the next
 // free millisecond, so neither replaces the other.
 std::string new_request_id(long long milliseconds, const std::vector<RequestData>& requests) {
+  const auto ids = taken(requests, &RequestData::id);
   std::string id = "request-" + std::to_string(milliseconds);
-  while (has_id(requests, id)) id = "request-" + std::to_string(++milliseconds);
+  while (ids.contains(id)) id = "request-" + std::to_string(++milliseconds);
   return id;
-}
-
-bool has_name(const std::vector<RequestData>& requests, const std::string& name) {
-  return std::any_of(requests.begin(), requests.end(), [&](const RequestData& r) { return r.name == name; });
 }
 
 // "Name (copy)", then "Name (copy 2)", "Name (copy 3)"... whichever is free first.
 std::string copy_name(const std::string& name, const std::vector<RequestData>& requests) {
+  const auto names = taken(requests, &RequestData::name);
   std::string candidate = name + " (copy)";
-  for (unsigned long long number = 2; has_name(requests, candidate); ++number) {
+  for (unsigned long long number = 2; names.contains(candidate); ++number) {
     candidate = name + " (copy " + std::to_string(number) + ")";
   }
   return candidate;
@@ -182,6 +188,29 @@ Result<StoredRequest> load_request(std::string_view project_path, std::string_vi
   if (!headers) return std::move(headers).take_error();
   StoredRequest stored{std::move(*found), {}};
   if (auto rows = headers->find(stored.request.name); rows != headers->end()) stored.headers = std::move(rows->second);
+  return stored;
+}
+
+Result<std::vector<StoredRequest>> load_all_requests(std::string_view project_path, std::string* failed_file) {
+  auto fail = [failed_file](const FileWords& words, Error failure) {
+    if (failed_file != nullptr) *failed_file = words.file_name;
+    return failure;
+  };
+  auto lock = lock_project(project_path, LockMode::shared);
+  if (!lock) return fail(requests_words, std::move(lock).take_error());
+  auto requests = read_requests(project_path);
+  if (!requests) return fail(requests_words, std::move(requests).take_error());
+  auto headers = read_headers(project_path);
+  if (!headers) return fail(headers_words, std::move(headers).take_error());
+
+  std::vector<StoredRequest> stored;
+  stored.reserve(requests->size());
+  for (RequestData& request : *requests) {
+    StoredRequest entry{std::move(request), {}};
+    // Requests of the same name share their rows, so each copies rather than takes them.
+    if (auto rows = headers->find(entry.request.name); rows != headers->end()) entry.headers = rows->second;
+    stored.push_back(std::move(entry));
+  }
   return stored;
 }
 

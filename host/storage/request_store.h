@@ -14,6 +14,12 @@ namespace tarnwick::storage {
 Result<std::vector<RequestData>> load_request_list(std::string_view project_path);
 Result<StoredRequest> load_request(std::string_view project_path, std::string_view id);
 
+// Every saved request with its rows, in file order: each file is read once, both under one
+// lock, so they come from the same save. On failure `failed_file`, when given, is set to
+// the name of the file at fault ("requests.json" or "headers.json").
+Result<std::vector<StoredRequest>> load_all_requests(std::string_view project_path,
+                                                     std::string* failed_file = nullptr);
+
 struct SaveRequestArgs {
   std::string project_path;
   StoredRequest request;  // an empty id asks for a new request

@@ -28,17 +28,9 @@ Result<std::vector<StoredRequest>> load_project(const std::string& folder) {
     // An empty folder passing as a project with nothing to run would hide a wrong path in CI.
     return error(folder + ": not a Tarnwick project (there is no requests.json)");
   }
-  auto list = storage::load_request_list(folder);
-  if (!list) return error(requests_file + ": " + list.error());
-
-  std::vector<StoredRequest> requests;
-  requests.reserve(list->size());
-  for (const RequestData& entry : *list) {
-    // requests.json has just been read whole, so a failure here is about headers.json.
-    auto stored = storage::load_request(folder, entry.id);
-    if (!stored) return error(file_in(folder, "headers.json") + ": " + stored.error());
-    requests.push_back(std::move(stored).value());
-  }
+  std::string failed_file;
+  auto requests = storage::load_all_requests(folder, &failed_file);
+  if (!requests) return error(file_in(folder, failed_file.c_str()) + ": " + requests.error());
   return requests;
 }
 
