@@ -145,9 +145,10 @@ Answer without_app(AppHandle&, const Arguments& args) {
 }
 
 Answer run_pick_project_folder(AppHandle& app, const Arguments&) {
-  std::optional<std::string> chosen = storage::pick_project_folder(app);
-  if (!chosen) return std::string("null");
-  return records::to_compact_json(*chosen);
+  auto chosen = storage::pick_project_folder(app);
+  if (!chosen) return std::move(chosen).take_error();
+  if (!*chosen) return std::string("null");
+  return records::to_compact_json(**chosen);
 }
 
 // ---- beside the eight: curl command lines and the clipboard, run inside the dispatch call ----

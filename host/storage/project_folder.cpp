@@ -13,8 +13,8 @@ namespace tarnwick::storage {
 
 Result<std::string> resolve_project_folder(std::string_view typed) {
   auto folder = resolve_project_folder_bytes(typed);
-  if (!folder) return folder;
-  return text::to_utf8_lossy(folder.value());
+  if (folder && !text::is_valid_utf8(*folder)) return error(folder_name_not_utf8);
+  return folder;
 }
 
 Result<std::string> resolve_project_folder_bytes(std::string_view typed) {

@@ -12,7 +12,9 @@ TEST_F(FolderPicker, AnswersWhatTheChooserReportedOrNull) {
   EXPECT_EQ(call("pick_project_folder", "{}"), "ok null");
   // Neither trimmed nor resolved: add_project does that with the page's next call.
   EXPECT_EQ(call("pick_project_folder", "{}"), R"(ok " /not/there/ ")");
-  EXPECT_EQ(call("pick_project_folder", "{}"), "ok \"/home/me/caf\xEF\xBF\xBD\"");
+  // Text made from other bytes would name another folder.
+  EXPECT_EQ(call("pick_project_folder", "{}"),
+            "error This folder's name is not valid UTF-8; rename it to use it as a project.");
   EXPECT_EQ(call("pick_project_folder", "{}"), R"(ok "")");
   EXPECT_EQ(app.chooser.titles(), std::vector<std::string>(4, "Choose a project folder"));
 }

@@ -63,6 +63,27 @@ TEST_F(Registry, AddRefusesFilesAndMissingFolders) {
   EXPECT_EQ(*add_project(app, "/"), (ProjectSummary{"/", "/"}));
 }
 
+TEST_F(Registry, FolderWhosePathIsNotUtf8IsRefusedBeforeAnythingIsWritten) {
+  // The text a path with the byte 0xFF would become names this other folder.
+  std::string lookalike = folder("dir\xEF\xBF\xBD");
+  std::string raw = folder("dir\xFF");
+  std::string inside = folder("p\xFE/api");
+  std::filesystem::create_directory_symlink(raw, temp / "plain-link");
+  for (const std::string& typed : {raw, " " + raw + "/", inside, (temp / "plain-link").string()}) {
+    auto added = add_project(app, typed);
+    ASSERT_FALSE(added) << typed;
+    EXPECT_EQ(added.error(), "This folder's name is not valid UTF-8; rename it to use it as a project.");
+  }
+  EXPECT_FALSE(std::filesystem::exists(file));
+
+  std::string accented = folder("caf\xC3\xA9");
+  ASSERT_TRUE(add_project(app, accented));
+  ASSERT_TRUE(add_project(app, lookalike));
+  auto listed = load_project_list(app);
+  ASSERT_TRUE(listed) << listed.error();
+  EXPECT_EQ(*listed, (std::vector<ProjectSummary>{{accented, "caf\xC3\xA9"}, {lookalike, "dir\xEF\xBF\xBD"}}));
+}
+
 TEST_F(Registry, LoadDropsVanishedFoldersSortsAndRewritesOnlyWhenSomethingWentAway) {
   std::string b = folder("b"), a = folder("a"), gone = (temp / "gone").string();
   std::string unsorted = "[{\"path\": \"" + b + "\"}, {\"path\": \"" + a + "\"}]";
