@@ -37,6 +37,23 @@ const views = {
     await page.click(".request-card >> text=billing-api");
     await page.waitForSelector("#request-list .request-card");
   },
+  "requests-filtered": async (page) => {
+    await page.click(".request-card >> text=billing-api");
+    await page.waitForSelector("#request-list .request-card");
+    await page.keyboard.press("Control+k");
+    await page.keyboard.type("invoices");
+    await page.keyboard.press("ArrowDown");
+  },
+  "delete-request": async (page) => {
+    await page.click(".request-card >> text=billing-api");
+    await page.getByRole("button", { name: "Delete Create invoice" }).click();
+  },
+  "editor-saved": async (page) => {
+    await page.click(".request-card >> text=billing-api");
+    await page.click("#request-list .request-card >> text=Create invoice");
+    await page.waitForSelector("#request-manage-actions:not([hidden])");
+    await page.focus("#body-input");
+  },
 };
 for (const [scheme, width] of [["light", 800], ["dark", 800], ["light", 480], ["dark", 480]]) {
   for (const [name, act] of Object.entries(views)) {

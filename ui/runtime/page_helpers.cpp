@@ -74,6 +74,10 @@ void set_element_inner_html(const val& element, const Markup& markup) {
   target.set("innerHTML", page_text(markup.html()));
 }
 
+void append_element_html(const val& element, const Markup& markup) {
+  (void)attempt_call(element, "insertAdjacentHTML", {page_text("beforeend"), page_text(markup.html())});
+}
+
 void set_inner_html_of(std::string_view selector, const Markup& markup) {
   if (std::optional<val> element = find_single_element(selector)) set_element_inner_html(*element, markup);
 }

@@ -28,6 +28,8 @@ void set_element_attribute(const emscripten::val& element, std::string_view name
 void remove_element_attribute(const emscripten::val& element, std::string_view name);
 // Replaces the element's content with markup made from templates.
 void set_element_inner_html(const emscripten::val& element, const Markup& markup);
+// Adds markup made from templates after the element's last child.
+void append_element_html(const emscripten::val& element, const Markup& markup);
 
 // The same through find_single_element; nothing happens when there is no such element.
 std::optional<std::string> get_attribute_of(std::string_view selector, std::string_view name);

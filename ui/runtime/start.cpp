@@ -37,6 +37,8 @@ void init() {
 
   listen("keydown", "saveRequestShortcut");
   listen("copy", "copyResponseText");
+  listen("keydown", "handleShortcutKey");
+  listen("scroll", "revealMoreCards");
 }
 
 }  // namespace tarnwick::ui

@@ -8,6 +8,9 @@
 #include "ui/runtime/component.h"
 #include "ui/runtime/lifecycle_callbacks.h"
 #include "ui/screens/editor.h"
+#include "ui/screens/keyboard.h"
+#include "ui/screens/project_removal.h"
+#include "ui/screens/request_actions.h"
 #include "ui/screens/response_parts.h"
 #include "ui/screens/response_text_view.h"
 #include "ui/screens/root.h"
@@ -44,6 +47,12 @@ val run_show_response_part(const CallbackArgs& args) {
 
 val run_remove_header(const CallbackArgs& args) {
   if (auto position = args.whole_number(0)) remove_header(*position);
+  return val::undefined();
+}
+
+template <void (*Handler)(const std::string&)>
+val one_text(const CallbackArgs& args) {
+  if (auto text = args.text(0)) Handler(*text);
   return val::undefined();
 }
 
@@ -91,6 +100,25 @@ CallbackList build_callback_list() {
                          &no_arguments<hide_project_folder_dialog_action>},
            CallbackEntry{"showProjectFolderDialog", "show_project_folder_dialog_action",
                          &no_arguments<show_project_folder_dialog_action>},
+           // Beside them: managing requests and projects, the list filters, the keyboard.
+           CallbackEntry{"duplicateRequest", "duplicate_request", &one_text<duplicate_request>},
+           CallbackEntry{"duplicateOpenRequest", "duplicate_open_request", &no_arguments<duplicate_open_request>},
+           CallbackEntry{"askDeleteRequest", "ask_delete_request", &one_text<ask_delete_request>},
+           CallbackEntry{"askDeleteOpenRequest", "ask_delete_open_request", &no_arguments<ask_delete_open_request>},
+           CallbackEntry{"deleteRequest", "delete_request", &no_arguments<delete_request>},
+           CallbackEntry{"hideDeleteRequestDialog", "hide_delete_request_dialog",
+                         &no_arguments<hide_delete_request_dialog>},
+           CallbackEntry{"askRemoveProject", "ask_remove_project", &one_text<ask_remove_project>},
+           CallbackEntry{"removeProject", "remove_project", &no_arguments<remove_project>},
+           CallbackEntry{"hideRemoveProjectDialog", "hide_remove_project_dialog",
+                         &no_arguments<hide_remove_project_dialog>},
+           CallbackEntry{"filterRequests", "filter_requests", &no_arguments<filter_requests>},
+           CallbackEntry{"filterProjects", "filter_projects", &no_arguments<filter_projects>},
+           CallbackEntry{"showMoreRequests", "show_more_requests", &no_arguments<show_more_requests>},
+           CallbackEntry{"showMoreProjects", "show_more_projects", &no_arguments<show_more_projects>},
+           CallbackEntry{"keepEditing", "keep_editing", &no_arguments<keep_editing>},
+           CallbackEntry{"handleShortcutKey", "handle_shortcut_key", &keyboard_event<handle_shortcut_key>},
+           CallbackEntry{"revealMoreCards", "reveal_more_cards", &no_arguments<reveal_more_cards>},
        }) {
     list.add(entry);
   }

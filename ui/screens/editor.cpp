@@ -15,6 +15,7 @@
 #include "ui/runtime/page_records.h"
 #include "ui/screens/font_warm_up.h"
 #include "ui/screens/keep_in_view.h"
+#include "ui/screens/request_actions.h"
 
 namespace tarnwick::ui {
 namespace {
@@ -57,6 +58,9 @@ constexpr MarkupTemplate editor_template =
     R"~(<header class="page-header page-header-split">)~"
     R"~(<div><h1 id="request-title">{{title}}</h1></div>)~"
     R"~(<button type="button" class="button-secondary" onclick="showRequestPicker()">Back to requests</button>)~"
+    R"~(<div id="request-manage-actions" class="header-actions request-manage-actions"{{manage_hidden}}>)~"
+    R"~(<button type="button" class="button-secondary" onclick="duplicateOpenRequest()">Duplicate</button>)~"
+    R"~(<button type="button" class="button-danger" onclick="askDeleteOpenRequest()">Delete</button></div>)~"
     R"~(</header>)~"
     R"~(<section class="request-form" aria-label="Request details">)~"
     R"~(<input id="request-id-input" type="hidden" value="{{id}}">)~"
@@ -73,7 +77,8 @@ constexpr MarkupTemplate editor_template =
     R"~(<div id="body-field" class="field"><label for="body-input">Request body</label>)~"
     R"~(<textarea id="body-input" spellcheck="false" placeholder="{&quot;name&quot;:&quot;Example&quot;}" )~"
     R"~(oninput="updateRequest()" onkeydown="handleBodyTab(event)">)~" "\n"
-    R"~({{body}}</textarea></div>)~"
+    R"~({{body}}</textarea>)~"
+    R"~(<p id="body-tab-hint" class="field-hint" aria-live="polite">Tab inserts spaces. Press Esc, then Tab, to move on.</p></div>)~"
     R"~(<div class="field"><span class="field-label">Headers</span>)~"
     R"~(<div id="header-list" class="header-list"></div>)~"
     R"~(<button type="button" class="button-secondary" onclick="addHeader()">Add header</button></div>)~"
@@ -104,7 +109,9 @@ constexpr MarkupTemplate editor_template =
     R"~(<div class="leave-dialog-actions">)~"
     R"~(<button type="button" onclick="saveAndShowRequestPicker()">Save</button>)~"
     R"~(<button type="button" class="button-danger" onclick="discardAndShowRequestPicker()">Discard changes</button>)~"
-    R"~(</div></div></div>)~";
+    R"~(<button type="button" class="button-secondary" data-dialog-cancel onclick="keepEditing()">Keep editing</button>)~"
+    R"~(</div></div></div>)~"
+    R"~({{delete_dialog}})~";
 
 Markup editor_markup(const RequestData& request) {
   return fill_markup(editor_template, {{"title", title_for(request.name)},
@@ -113,7 +120,10 @@ Markup editor_markup(const RequestData& request) {
                                        {"method_options", method_options(request.method)},
                                        {"domain", request.domain},
                                        {"endpoint", request.endpoint},
-                                       {"body", request.body}});
+                                       {"body", request.body},
+                                       // Duplicate and Delete act on the stored request.
+                                       {"manage_hidden", request.id.empty() ? fill_markup(" hidden") : Markup()},
+                                       {"delete_dialog", delete_request_dialog()}});
 }
 
 constexpr MarkupTemplate header_row_template =
@@ -325,8 +335,38 @@ void update_request() {
   update_body_field(document_scope);
 }
 
+namespace {
+
+constexpr std::string_view body_tab_hint = "Tab inserts spaces. Press Esc, then Tab, to move on.";
+
+// Escape hands the next Tab back to the focus order, so a keyboard user can leave the body;
+// any other key takes it back. Kept on the hint, which says so, so each editor starts afresh.
+bool tab_leaves_body() { return get_attribute_of("#body-tab-hint", "data-tab-leaves").has_value(); }
+
+void set_tab_leaves_body(bool leaves) {
+  std::optional<val> hint = find_single_element("#body-tab-hint");
+  if (!hint || get_element_attribute(*hint, "data-tab-leaves").has_value() == leaves) return;
+  if (leaves) {
+    set_element_attribute(*hint, "data-tab-leaves", "");
+  } else {
+    remove_element_attribute(*hint, "data-tab-leaves");
+  }
+  hint->set("textContent", page_text(leaves ? std::string_view("Tab now moves to the next field.") : body_tab_hint));
+}
+
+}  // namespace
+
 void handle_body_tab(const val& event) {
-  if (!event["key"].isString() || event["key"].as<std::string>() != "Tab") return;
+  if (!event["key"].isString()) return;
+  const std::string key = event["key"].as<std::string>();
+  if (key == "Escape") {
+    set_tab_leaves_body(true);
+    return;
+  }
+  const bool leaves = tab_leaves_body();
+  if (key == "Shift" || key == "Control" || key == "Alt" || key == "Meta") return;
+  set_tab_leaves_body(false);
+  if (key != "Tab" || leaves) return;
   event.call<void>("preventDefault");
   std::optional<val> body = find_single_element("#body-input");
   if (!body || !body->instanceof(val::global("HTMLTextAreaElement"))) return;

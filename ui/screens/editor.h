@@ -55,6 +55,8 @@ void save_request_action();
 void save_request_shortcut(const emscripten::val& event);
 void save_and_show_request_picker();
 void discard_and_show_request_picker();
+// "Keep editing" (and Escape) in the unsaved-changes dialog: closes it, nothing is lost.
+void keep_editing();
 // Blanks the response view after a save, keeping the result block's height.
 void clear_response_view();
 

@@ -70,9 +70,14 @@ void show_project_folder_dialog(bool start_new_request) {
   set_attribute_of(folder_dialog, "data-start-new-request", flag_text(start_new_request));
   remove_attribute_of(folder_dialog, "hidden");
   clear_folder_error();
+  if (std::optional<emscripten::val> input = find_single_element(folder_input)) input->call<void>("focus");
 }
 
-void show_project_folder_dialog_action() { show_project_folder_dialog(false); }
+void show_project_folder_dialog_action() {
+  // A new project starts from an empty field, so typing never lands inside the last path.
+  set_value_of(folder_input, "");
+  show_project_folder_dialog(false);
+}
 
 void hide_project_folder_dialog_action() { set_attribute_of(folder_dialog, "hidden", ""); }
 

@@ -7,6 +7,8 @@
 #include "ui/runtime/host_bridge.h"
 #include "ui/runtime/page_helpers.h"
 #include "ui/runtime/page_records.h"
+#include "ui/screens/card_list.h"
+#include "ui/screens/project_removal.h"
 #include "ui/screens/root.h"
 
 namespace tarnwick::ui {
@@ -19,9 +21,14 @@ constexpr MarkupTemplate project_picker_template =
     R"~(<div class="header-actions"><button type="button" onclick="showProjectFolderDialog()">Add project</button></div>)~"
     R"~(</header>)~"
     R"~(<section class="request-picker" aria-label="Projects">)~"
+    R"~(<div class="list-filter"><input id="project-filter" type="search" placeholder="Filter by name or folder" )~"
+    R"~(aria-label="Filter projects" aria-controls="project-list" autocomplete="off" spellcheck="false" )~"
+    R"~(oninput="filterProjects()"><kbd class="list-filter-key" aria-hidden="true">Ctrl K</kbd></div>)~"
     R"~(<div id="project-list" class="request-list" role="status" aria-live="polite">Loading projects...</div>)~"
+    R"~(<button type="button" id="project-list-more" class="button-secondary list-more" onclick="showMoreProjects()" hidden></button>)~"
     R"~(</section>)~"
     R"~(</main>)~"
+    R"~({{remove_dialog}})~"
     R"~(<div id="project-folder-dialog" class="leave-dialog" role="dialog" aria-modal="true" aria-labelledby="project-folder-title" hidden>)~"
     R"~(<div class="leave-dialog-panel">)~"
     R"~(<p class="eyebrow">Project folder</p>)~"
@@ -61,6 +68,18 @@ Markup project_card(const ProjectSummary& project) {
       {{"path", project.path}, {"name", project.name}});
 }
 
+// The card with its action beside it; the action finds the project through the item's
+// data-project-path.
+ListedCard project_item(const ProjectSummary& project) {
+  Markup item = fill_markup(
+      R"~(<div class="request-item" data-project-path="{{path}}">{{card}}<div class="request-item-actions">)~"
+      R"~(<button type="button" class="button-secondary button-small" aria-label="Remove {{name}} from the list" )~"
+      R"~(onclick="askRemoveProject(this.parentNode.parentNode.dataset.projectPath)">Remove from list</button>)~"
+      R"~(</div></div>)~",
+      {{"path", project.path}, {"card", project_card(project)}, {"name", project.name}});
+  return {project.path, project.name, fold_case(project.name + "\n" + project.path), std::move(item)};
+}
+
 void show_project_list(const std::vector<ProjectSummary>& projects) {
   // The user may have left the project picker while the list was on its way.
   std::optional<emscripten::val> root = app_root();
@@ -68,19 +87,17 @@ void show_project_list(const std::vector<ProjectSummary>& projects) {
   std::string view = get_element_attribute(*root, "view").value_or("");
   if (view == "picker" || view == "detail") return;
 
-  if (projects.empty()) {
-    set_text_all("#project-list", "No projects yet. Add a folder to get started.");
-    return;
-  }
-  Markup cards;
-  for (const ProjectSummary& project : projects) cards += project_card(project);
-  set_inner_html_of("#project-list", cards);
+  std::vector<ListedCard> cards;
+  cards.reserve(projects.size());
+  for (const ProjectSummary& project : projects) cards.push_back(project_item(project));
+  project_cards().show(std::move(cards));
+  if (projects.empty()) set_text_all("#project-list", "No projects yet. Add a folder to get started.");
 }
 
 }  // namespace
 
 void render_project_picker(const Component& root) {
-  root.set_inner_html(fill_markup(project_picker_template));
+  root.set_inner_html(fill_markup(project_picker_template, {{"remove_dialog", remove_project_dialog()}}));
   load_projects();
 }
 

@@ -8,6 +8,8 @@
 #include "ui/runtime/host_bridge.h"
 #include "ui/runtime/page_helpers.h"
 #include "ui/runtime/page_records.h"
+#include "ui/screens/card_list.h"
+#include "ui/screens/request_actions.h"
 #include "ui/screens/root.h"
 
 namespace tarnwick::ui {
@@ -23,34 +25,57 @@ constexpr MarkupTemplate request_picker_template =
     R"~(</div>)~"
     R"~(</header>)~"
     R"~(<section class="request-picker" aria-label="Saved requests">)~"
+    R"~(<div class="list-filter"><input id="request-filter" type="search" placeholder="Filter by name, method or URL" )~"
+    R"~(aria-label="Filter saved requests" aria-controls="request-list" autocomplete="off" spellcheck="false" )~"
+    R"~(oninput="filterRequests()"><kbd class="list-filter-key" aria-hidden="true">Ctrl K</kbd></div>)~"
+    R"~(<p id="request-picker-status" class="request-status request-status-failed" role="alert" hidden></p>)~"
     R"~(<div id="request-list" class="request-list" role="status" aria-live="polite">Loading saved requests...</div>)~"
+    R"~(<button type="button" id="request-list-more" class="button-secondary list-more" onclick="showMoreRequests()" hidden></button>)~"
     R"~(</section>)~"
-    R"~(</main>)~";
+    R"~(</main>)~"
+    R"~({{delete_dialog}})~";
+
+// A name of blanks only would make an empty card; it is listed as a new request.
+std::string_view shown_name(const RequestSummary& request) {
+  return text::trim_white_space(request.name).empty() ? std::string_view("New request") : request.name;
+}
 
 Markup request_card(const RequestSummary& request) {
-  // A name of blanks only would make an empty card; it is listed as a new request.
-  std::string_view name = text::trim_white_space(request.name).empty() ? std::string_view("New request") : request.name;
   return fill_markup(
       R"~(<button class="request-card" type="button" data-request-id="{{id}}" onclick="openRequest(this.dataset.requestId)">)~"
       R"~(<span class="request-card-name">{{name}}</span>)~"
       R"~(<span class="request-card-details"><strong>{{method}}</strong> {{domain}}{{endpoint}}</span></button>)~",
       {{"id", request.id},
-       {"name", name},
+       {"name", shown_name(request)},
        {"method", request.method},
        {"domain", request.domain},
        {"endpoint", request.endpoint}});
 }
 
+// The card with its actions beside it (a button can not hold buttons). The actions find
+// the request through the item's data-request-id.
+ListedCard request_item(const RequestSummary& request) {
+  std::string_view name = shown_name(request);
+  Markup item = fill_markup(
+      R"~(<div class="request-item" data-request-id="{{id}}">{{card}}<div class="request-item-actions">)~"
+      R"~(<button type="button" class="button-secondary button-small" aria-label="Duplicate {{name}}" )~"
+      R"~(onclick="duplicateRequest(this.parentNode.parentNode.dataset.requestId)">Duplicate</button>)~"
+      R"~(<button type="button" class="button-danger button-small" aria-label="Delete {{name}}" )~"
+      R"~(onclick="askDeleteRequest(this.parentNode.parentNode.dataset.requestId)">Delete</button>)~"
+      R"~(</div></div>)~",
+      {{"id", request.id}, {"card", request_card(request)}, {"name", name}});
+  std::string searched = fold_case(std::string(name) + "\n" + request.method + "\n" + request.domain + request.endpoint);
+  return {request.id, std::string(name), std::move(searched), std::move(item)};
+}
+
 void show_request_list(const std::vector<RequestSummary>& requests) {
   std::optional<emscripten::val> root = app_root();
   if (!root || get_element_attribute(*root, "view").value_or("") != "picker") return;
-  if (requests.empty()) {
-    set_text_all("#request-list", "No requests yet.");
-    return;
-  }
-  Markup cards;
-  for (const RequestSummary& request : requests) cards += request_card(request);
-  set_inner_html_of("#request-list", cards);
+  std::vector<ListedCard> cards;
+  cards.reserve(requests.size());
+  for (const RequestSummary& request : requests) cards.push_back(request_item(request));
+  request_cards().show(std::move(cards));
+  if (requests.empty()) set_text_all("#request-list", "No requests yet.");
 }
 
 void show_in_request_list(const std::string& text) { set_text_all("#request-list", text); }
@@ -58,7 +83,8 @@ void show_in_request_list(const std::string& text) { set_text_all("#request-list
 }  // namespace
 
 void render_request_picker(const Component& root) {
-  root.set_inner_html(fill_markup(request_picker_template, {{"project_name", root.get_attribute("project_name")}}));
+  root.set_inner_html(fill_markup(request_picker_template, {{"project_name", root.get_attribute("project_name")},
+                                                           {"delete_dialog", delete_request_dialog()}}));
   load_requests();
 }
 
@@ -98,6 +124,10 @@ void open_request(const std::string& id) {
       .succeed = [](StoredRequest request) { open_in_editor(request); },
   });
 }
+
+void filter_requests() { request_cards().apply_filter(); }
+
+void show_more_requests() { request_cards().show_more(); }
 
 void new_request() {
   if (open_project_path().empty()) {

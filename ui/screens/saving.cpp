@@ -36,6 +36,8 @@ void leave_editor() {
 void finish_save(const StoredRequest& saved, bool leave_after_save) {
   // The next save of this form updates the same request.
   set_attribute_of("#request-id-input", "value", saved.request.id);
+  // Stored now, so it can be duplicated and deleted.
+  remove_attribute_of("#request-manage-actions", "hidden");
   set_editor_dirty(false);
   clear_response_view();
   show_status("Request saved.", StatusStyle::Neutral);
@@ -112,5 +114,13 @@ void save_request_shortcut(const val& event) {
 void save_and_show_request_picker() { save_request_flow(true); }
 
 void discard_and_show_request_picker() { leave_editor(); }
+
+void keep_editing() {
+  std::optional<val> dialog = find_single_element("#unsaved-changes-dialog");
+  if (!dialog) return;
+  // Staying also calls off a window close that opened the dialog.
+  remove_element_attribute(*dialog, "data-close-window");
+  set_element_attribute(*dialog, "hidden", "");
+}
 
 }  // namespace tarnwick::ui
