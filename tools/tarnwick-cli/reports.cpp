@@ -3,13 +3,37 @@
 #include <cstdio>
 
 #include "common/json/writer.h"
+#include "common/text/utf8.h"
 
 namespace tarnwick::cli {
 namespace {
 
-// XML 1.0 has no way to write most control characters, not even escaped.
-void append_xml_text(std::string& out, std::string_view text) {
-  for (char c : text) {
+constexpr std::string_view replacement = "\xEF\xBF\xBD";
+
+// Names and paths are whatever bytes the files and folders hold; a report is UTF-8 text,
+// so bytes that are not UTF-8 are replaced.
+std::string as_text(std::string_view bytes) {
+  if (text::is_valid_utf8(bytes)) return std::string(bytes);
+  return text::to_utf8_lossy(bytes);
+}
+
+// U+FFFE and U+FFFF, which XML 1.0 forbids like most control characters.
+bool is_xml_noncharacter(std::string_view text, std::size_t at) {
+  return text.substr(at, 2) == "\xEF\xBF" && at + 2 < text.size() &&
+         (text[at + 2] == '\xBE' || text[at + 2] == '\xBF');
+}
+
+// XML 1.0 has no way to write most control characters, not even escaped: they are
+// replaced visibly.
+void append_xml_text(std::string& out, std::string_view bytes) {
+  const std::string text = as_text(bytes);
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (is_xml_noncharacter(text, at)) {
+      out += replacement;
+      at += 2;
+      continue;
+    }
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
@@ -21,7 +45,7 @@ void append_xml_text(std::string& out, std::string_view text) {
       case '\r': out += "&#13;"; break;
       default:
         if (static_cast<unsigned char>(c) < 0x20) {
-          out += "\xEF\xBF\xBD";
+          out += replacement;
         } else {
           out += c;
         }
@@ -134,9 +158,10 @@ std::string junit_report(const std::string& project_name, const std::vector<RunO
 std::string json_report(const std::string& project_folder, const std::vector<RunOutcome>& outcomes,
                         const RunTotals& totals) {
   json::Writer out(json::Writer::Style::Pretty);
+  auto text_value = [&out](std::string_view bytes) { out.string(as_text(bytes)); };
   out.begin_object();
   out.key("project");
-  out.string(project_folder);
+  text_value(project_folder);
   out.key("passed");
   out.number(static_cast<std::uint64_t>(totals.passed));
   out.key("failed");
@@ -150,24 +175,24 @@ std::string json_report(const std::string& project_folder, const std::vector<Run
   for (const RunOutcome& outcome : outcomes) {
     out.begin_object();
     out.key("name");
-    out.string(outcome.name);
+    text_value(outcome.name);
     out.key("outcome");
     out.string(outcome_word(outcome.kind));
     out.key("method");
-    out.string(outcome.method);
+    text_value(outcome.method);
     out.key("url");
-    out.string(outcome.url);
+    text_value(outcome.url);
     if (outcome.kind == RunOutcome::Kind::Passed || outcome.kind == RunOutcome::Kind::FailedStatus) {
       out.key("status");
       out.number(static_cast<std::uint64_t>(outcome.status));
       out.key("statusText");
-      out.string(outcome.status_text);
+      text_value(outcome.status_text);
       out.key("bodyBytes");
       out.number(static_cast<std::uint64_t>(outcome.body_bytes));
     }
     if (outcome.kind == RunOutcome::Kind::FailedCall) {
       out.key("error");
-      out.string(outcome.error);
+      text_value(outcome.error);
     }
     if (outcome.kind != RunOutcome::Kind::Skipped) {
       out.key("timeMs");

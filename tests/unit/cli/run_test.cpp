@@ -193,5 +193,38 @@ TEST_F(RunTest, ProjectProblemsAndBadArgumentsExitWithTwo) {
   EXPECT_TRUE(server.requests().empty());
 }
 
+// Names and folders hold whatever their users typed or the file system holds; both reports
+// must still parse, with what their formats cannot carry replaced visibly.
+TEST(RunReports, ParseWhateverTheNamesAndFolderHold) {
+  tarnwick::testing::TempFolder temp;
+  const std::filesystem::path folder = temp / "proj\xFF";
+  std::filesystem::create_directory(folder);
+  http::testing::LoopbackServer server{answer_by_path};
+  for (const std::string name : {"max \xEF\xBF\xBF", "swap \xEF\xBF\xBE", "bell \x07", "fine \xC3\xA9"}) {
+    auto saved = storage::save_request({folder.string(), {{"", name, "GET", server.origin(), "/ok", ""}, {}}});
+    ASSERT_TRUE(saved) << saved.error();
+  }
+  const std::string junit = (temp / "r.xml").string();
+  const std::string json = (temp / "r.json").string();
+  Finished finished = run_cli({"run", folder.string(), "--report", "junit", junit, "--report", "json", json});
+  ASSERT_EQ(finished.exit_status, 0) << finished.err;
+
+  Finished lint = run_program({"xmllint", "--noout", junit});
+  EXPECT_EQ(lint.exit_status, 0) << lint.err;
+  const char* read_both = R"(
+import json, sys, xml.etree.ElementTree as ET
+suite = ET.parse(sys.argv[1]).getroot().find('testsuite')
+print(ascii(suite.get('name')), *[ascii(case.get('name')) for case in suite.findall('testcase')])
+with open(sys.argv[2], encoding='utf-8') as f:
+    report = json.load(f)
+print(ascii(report['project'][-5:]), *[ascii(r['name']) for r in report['requests']])
+)";
+  Finished parsed = run_program({"python3", "-c", read_both, junit, json});
+  ASSERT_EQ(parsed.exit_status, 0) << parsed.err;
+  EXPECT_EQ(parsed.out, R"('proj\ufffd' 'max \ufffd' 'swap \ufffd' 'bell \ufffd' 'fine \xe9'
+'proj\ufffd' 'max \uffff' 'swap \ufffe' 'bell \x07' 'fine \xe9'
+)");
+}
+
 }  // namespace
 }  // namespace tarnwick::cli::testing
