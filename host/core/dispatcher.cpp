@@ -13,6 +13,7 @@
 #include "host/curl/prepared_request.h"
 #include "host/curl/shell_words.h"
 #include "host/http/send_request.h"
+#include "host/storage/environment_store.h"
 #include "host/storage/folder_picker.h"
 #include "host/storage/history.h"
 #include "host/storage/ignore_check.h"
@@ -35,6 +36,22 @@ struct records::Describe<http::SendRequestArgs> {
       field("method", &http::SendRequestArgs::method), field("domain", &http::SendRequestArgs::domain),
       field("endpoint", &http::SendRequestArgs::endpoint), field("body", &http::SendRequestArgs::body),
       field("headers", &http::SendRequestArgs::headers)};
+};
+
+// save_environments': the project, the shared rows, then the environments.
+template <>
+struct records::Describe<storage::SavedEnvironment> {
+  static constexpr std::string_view name = "SavedEnvironment";
+  static constexpr std::tuple fields{field("name", &storage::SavedEnvironment::name),
+                                     field("previous", &storage::SavedEnvironment::previous),
+                                     field("variables", &storage::SavedEnvironment::variables)};
+};
+
+template <>
+struct records::Describe<storage::SaveEnvironmentsArgs> {
+  static constexpr std::tuple fields{field("projectPath", &storage::SaveEnvironmentsArgs::project_path),
+                                     field("shared", &storage::SaveEnvironmentsArgs::shared),
+                                     field("environments", &storage::SaveEnvironmentsArgs::environments)};
 };
 
 namespace {
@@ -106,6 +123,37 @@ Answer run_remove_project(const AppHandle& app, const Arguments& args) {
   if (!path) return std::move(path).take_error();
   if (Status removed = storage::remove_project(app, *path); !removed) return std::move(removed).take_error();
   return std::string("null");
+}
+
+// ---- beside the eight: environments, run inside the dispatch call ----
+
+Answer run_load_environments(const AppHandle& app, const Arguments& args) {
+  auto project_path = args.string("projectPath");
+  if (!project_path) return std::move(project_path).take_error();
+  return to_answer(storage::load_environments(app, *project_path));
+}
+
+Answer run_save_environments(const AppHandle& app, const Arguments& args) {
+  auto save = args.fields<storage::SaveEnvironmentsArgs>();
+  if (!save) return std::move(save).take_error();
+  return to_answer(storage::save_environments(app, save.value()));
+}
+
+Answer run_select_environment(const AppHandle& app, const Arguments& args) {
+  auto project_path = args.string("projectPath");
+  if (!project_path) return std::move(project_path).take_error();
+  auto environment = args.string("environment");
+  if (!environment) return std::move(environment).take_error();
+  if (Status selected = storage::select_environment(app, *project_path, *environment); !selected) {
+    return std::move(selected).take_error();
+  }
+  return std::string("null");
+}
+
+Answer run_check_private_env_gitignore(const AppHandle&, const Arguments& args) {
+  auto path = args.string("path");
+  if (!path) return std::move(path).take_error();
+  return to_answer(storage::check_private_env_gitignore(*path));
 }
 
 // ---- the task commands, run on a worker ----
@@ -216,6 +264,11 @@ constexpr Command commands[] = {
     {"load_history", Run::Sync, with_const_app<run_load_history>},
     {"load_history_entry", Run::Sync, with_const_app<run_load_history_entry>},
     {"clear_history", Run::Sync, with_const_app<run_clear_history>},
+    // Beside the eight: environments and their variables.
+    {"load_environments", Run::Sync, with_const_app<run_load_environments>},
+    {"save_environments", Run::Sync, with_const_app<run_save_environments>},
+    {"select_environment", Run::Sync, with_const_app<run_select_environment>},
+    {"check_private_env_gitignore", Run::Sync, with_const_app<run_check_private_env_gitignore>},
 };
 
 const Command* find_command(std::string_view name) {

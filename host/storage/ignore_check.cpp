@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/text/utf8.h"
+#include "host/storage/environment_files.h"
 #include "host/storage/file_io.h"
 #include "host/storage/gitignore/pattern_lines.h"
 #include "host/storage/gitignore/rule_set.h"
@@ -18,8 +19,6 @@ namespace {
 
 using gitignore::RuleMatch;
 using gitignore::RuleSet;
-
-constexpr std::string_view target_name = "headers.json";
 
 // Four times the pattern bytes a file may compile to (gitignore::max_pattern_bytes_per_file),
 // which leaves room for comments and blank lines; real ignore files hold kilobytes. Without
@@ -82,9 +81,8 @@ std::optional<RuleMatch> match_target(const RuleSet& rules, std::string_view rel
   return std::nullopt;
 }
 
-}  // namespace
-
-Result<bool> check_headers_gitignore(std::string_view typed_path) {
+// Whether the file `target_name` in the folder is ignored.
+Result<bool> check_ignored(std::string_view typed_path, std::string_view target_name) {
   auto folder = resolve_project_folder_bytes(typed_path);
   if (!folder) return std::move(folder).take_error();
   std::string target = folder.value();
@@ -115,6 +113,14 @@ Result<bool> check_headers_gitignore(std::string_view typed_path) {
     }
   }
   return false;
+}
+
+}  // namespace
+
+Result<bool> check_headers_gitignore(std::string_view typed_path) { return check_ignored(typed_path, "headers.json"); }
+
+Result<bool> check_private_env_gitignore(std::string_view typed_path) {
+  return check_ignored(typed_path, private_environment_file);
 }
 
 }  // namespace tarnwick::storage

@@ -11,6 +11,22 @@
 
 namespace tarnwick::storage {
 
+Result<std::filesystem::path> existing_project_folder(std::string_view project_path) {
+  std::filesystem::path folder{std::string(project_path)};
+  if (project_path.empty() || !is_existing_directory(folder)) {
+    return error("The selected project folder no longer exists.");
+  }
+  return folder;
+}
+
+Result<FolderLock> lock_project_folder(std::string_view project_path, LockMode mode) {
+  auto folder = existing_project_folder(project_path);
+  if (!folder) return std::move(folder).take_error();
+  auto lock = FolderLock::acquire(*folder, mode);
+  if (!lock) return error("Could not lock the project folder: " + lock.error());
+  return lock;
+}
+
 Result<std::string> resolve_project_folder(std::string_view typed) {
   auto folder = resolve_project_folder_bytes(typed);
   if (folder && !text::is_valid_utf8(*folder)) return error(folder_name_not_utf8);

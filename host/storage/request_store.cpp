@@ -14,6 +14,7 @@
 #include "common/text/trim.h"
 #include "host/storage/file_io.h"
 #include "host/storage/folder_lock.h"
+#include "host/storage/project_folder.h"
 
 namespace tarnwick::storage {
 namespace {
@@ -35,28 +36,10 @@ constexpr FileWords headers_words{"headers.json", "Could not read saved request 
                                   "Saved request headers file is invalid JSON: ",
                                   "Could not write saved request headers: "};
 
-Result<std::filesystem::path> project_folder(std::string_view project_path) {
-  std::filesystem::path folder{std::string(project_path)};
-  if (project_path.empty() || !is_existing_directory(folder)) {
-    return error("The selected project folder no longer exists.");
-  }
-  return folder;
-}
-
 Result<std::filesystem::path> project_file(std::string_view project_path, const FileWords& words) {
-  auto folder = project_folder(project_path);
+  auto folder = existing_project_folder(project_path);
   if (!folder) return folder;
   return *folder / words.file_name;
-}
-
-// Held around everything a command reads and writes of the two files, so that another
-// process saving into the same project waits for this one instead of overwriting it.
-Result<FolderLock> lock_project(std::string_view project_path, LockMode mode) {
-  auto folder = project_folder(project_path);
-  if (!folder) return std::move(folder).take_error();
-  auto lock = FolderLock::acquire(*folder, mode);
-  if (!lock) return error("Could not lock the project folder: " + lock.error());
-  return lock;
 }
 
 // The file's text, or nullopt when there is none yet.
@@ -178,7 +161,7 @@ Result<std::vector<RequestData>> load_request_list(std::string_view project_path
 
 Result<StoredRequest> load_request(std::string_view project_path, std::string_view id) {
   // The record and its rows are read under one lock, so they come from the same save.
-  auto lock = lock_project(project_path, LockMode::shared);
+  auto lock = lock_project_folder(project_path, LockMode::shared);
   if (!lock) return std::move(lock).take_error();
   auto requests = read_requests(project_path);
   if (!requests) return std::move(requests).take_error();
@@ -229,7 +212,7 @@ Result<StoredRequest> save_request(const SaveRequestArgs& args) {
     new_id_time = *now;
   }
 
-  auto lock = lock_project(args.project_path, LockMode::exclusive);
+  auto lock = lock_project_folder(args.project_path, LockMode::exclusive);
   if (!lock) return std::move(lock).take_error();
   auto read = read_requests(args.project_path);
   if (!read) return std::move(read).take_error();
@@ -268,7 +251,7 @@ Result<StoredRequest> save_request(const SaveRequestArgs& args) {
 }
 
 Status delete_request(std::string_view project_path, std::string_view id) {
-  auto lock = lock_project(project_path, LockMode::exclusive);
+  auto lock = lock_project_folder(project_path, LockMode::exclusive);
   if (!lock) return std::move(lock).take_error();
   auto read = read_requests(project_path);
   if (!read) return std::move(read).take_error();
@@ -294,7 +277,7 @@ Status delete_request(std::string_view project_path, std::string_view id) {
 Result<StoredRequest> duplicate_request(std::string_view project_path, std::string_view id) {
   auto now = milliseconds_since_1970();
   if (!now) return std::move(now).take_error();
-  auto lock = lock_project(project_path, LockMode::exclusive);
+  auto lock = lock_project_folder(project_path, LockMode::exclusive);
   if (!lock) return std::move(lock).take_error();
   auto read = read_requests(project_path);
   if (!read) return std::move(read).take_error();
