@@ -179,7 +179,7 @@ Result<std::vector<StoredRequest>> load_all_requests(std::string_view project_pa
     if (failed_file != nullptr) *failed_file = words.file_name;
     return failure;
   };
-  auto lock = lock_project(project_path, LockMode::shared);
+  auto lock = lock_project_folder(project_path, LockMode::shared);
   if (!lock) return fail(requests_words, std::move(lock).take_error());
   auto requests = read_requests(project_path);
   if (!requests) return fail(requests_words, std::move(requests).take_error());
