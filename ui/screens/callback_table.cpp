@@ -7,11 +7,13 @@
 #include "ui/runtime/callbacks.h"
 #include "ui/runtime/component.h"
 #include "ui/runtime/lifecycle_callbacks.h"
+#include "ui/screens/curl_dialog.h"
 #include "ui/screens/editor.h"
 #include "ui/screens/keyboard.h"
 #include "ui/screens/project_removal.h"
 #include "ui/screens/request_actions.h"
 #include "ui/screens/response_parts.h"
+#include "ui/screens/response_raw.h"
 #include "ui/screens/response_text_view.h"
 #include "ui/screens/root.h"
 
@@ -119,6 +121,14 @@ CallbackList build_callback_list() {
            CallbackEntry{"keepEditing", "keep_editing", &no_arguments<keep_editing>},
            CallbackEntry{"handleShortcutKey", "handle_shortcut_key", &keyboard_event<handle_shortcut_key>},
            CallbackEntry{"revealMoreCards", "reveal_more_cards", &no_arguments<reveal_more_cards>},
+           // curl in and out, the raw body and copying from the response
+           CallbackEntry{"showCurlImportDialog", "show_curl_import_dialog", &no_arguments<show_curl_import_dialog>},
+           CallbackEntry{"hideCurlImportDialog", "hide_curl_import_dialog", &no_arguments<hide_curl_import_dialog>},
+           CallbackEntry{"readPastedCurl", "read_pasted_curl", &no_arguments<read_pasted_curl>},
+           CallbackEntry{"savePastedCurl", "save_pasted_curl", &no_arguments<save_pasted_curl>},
+           CallbackEntry{"copyRequestAsCurl", "copy_request_as_curl", &no_arguments<copy_request_as_curl>},
+           CallbackEntry{"toggleResponseRaw", "toggle_response_raw", &no_arguments<toggle_response_raw>},
+           CallbackEntry{"copyResponseHeaders", "copy_response_headers", &no_arguments<copy_response_headers>},
        }) {
     list.add(entry);
   }

@@ -16,6 +16,7 @@
 #include "ui/screens/font_warm_up.h"
 #include "ui/screens/keep_in_view.h"
 #include "ui/screens/request_actions.h"
+#include "ui/screens/response_raw.h"
 
 namespace tarnwick::ui {
 namespace {
@@ -85,6 +86,8 @@ constexpr MarkupTemplate editor_template =
     R"~(<div class="form-actions">)~"
     R"~(<button type="button" onclick="saveRequest()">Save request</button>)~"
     R"~(<button type="button" class="button-secondary" onclick="postRequest()">Send request</button>)~"
+    R"~(<button type="button" id="copy-curl-button" class="button-secondary" onclick="copyRequestAsCurl()">)~"
+    R"~(Copy as cURL</button>)~"
     R"~(</div>)~"
     R"~(</section>)~"
     R"~(<p id="request-status" class="request-status" role="status" aria-live="polite"></p>)~"
@@ -94,10 +97,16 @@ constexpr MarkupTemplate editor_template =
     R"~(<button type="button" id="response-headers-toggle" class="button-secondary response-headers-toggle" )~"
     R"~(onclick="toggleResponseHeaders()" aria-controls="response-headers" aria-expanded="false">)~"
     R"~(Show response headers</button>)~"
+    R"~(<button type="button" id="response-headers-copy" class="button-secondary response-tool" )~"
+    R"~(onclick="copyResponseHeaders()" aria-label="Copy response headers">Copy</button>)~"
+    R"~(<button type="button" id="response-raw-toggle" class="button-secondary response-tool" )~"
+    R"~(onclick="toggleResponseRaw()" aria-pressed="false" aria-controls="response-raw">Raw</button>)~"
+    R"~(<span id="response-copy-status" class="response-copy-status" role="status" aria-live="polite"></span>)~"
     R"~(<div id="response-headers" class="response-headers" hidden></div>)~"
     R"~(<div id="response-part" class="response-part" hidden></div>)~"
     R"~(<pre id="request-result"></pre>)~"
     R"~(<div id="response-part-end" class="response-part" hidden></div>)~"
+    R"~(<pre id="response-raw" class="response-raw" aria-label="Response body as received" hidden></pre>)~"
     R"~(</section>)~"
     R"~(</main>)~"
     R"~(<div id="unsaved-changes-dialog" class="leave-dialog" role="dialog" aria-modal="true" )~"
@@ -254,6 +263,7 @@ void render_editor(const Component& editor) {
   update_request_url(scope);
   update_body_field(scope);
   warm_response_fonts();
+  apply_response_view_preference();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "ui/runtime/page_records.h"
 #include "ui/screens/card_list.h"
 #include "ui/screens/request_actions.h"
+#include "ui/screens/curl_dialog.h"
 #include "ui/screens/root.h"
 
 namespace tarnwick::ui {
@@ -21,6 +22,7 @@ constexpr MarkupTemplate request_picker_template =
     R"~(<div><h1>{{project_name}}</h1><p>Choose a saved request or create a new one.</p></div>)~"
     R"~(<div class="header-actions">)~"
     R"~(<button type="button" class="button-secondary" onclick="showProjectPicker()">Back to projects</button>)~"
+    R"~(<button type="button" class="button-secondary" onclick="showCurlImportDialog()">Paste cURL</button>)~"
     R"~(<button type="button" onclick="newRequest()">New request</button>)~"
     R"~(</div>)~"
     R"~(</header>)~"
@@ -83,8 +85,10 @@ void show_in_request_list(const std::string& text) { set_text_all("#request-list
 }  // namespace
 
 void render_request_picker(const Component& root) {
-  root.set_inner_html(fill_markup(request_picker_template, {{"project_name", root.get_attribute("project_name")},
-                                                           {"delete_dialog", delete_request_dialog()}}));
+  Markup picker = fill_markup(request_picker_template, {{"project_name", root.get_attribute("project_name")},
+                                                        {"delete_dialog", delete_request_dialog()}});
+  picker += curl_import_dialog();
+  root.set_inner_html(picker);
   load_requests();
 }
 

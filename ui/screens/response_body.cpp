@@ -118,6 +118,20 @@ ShownBody shown_body(const val& body, const ShownStart* start) {
   return shown;
 }
 
+ShownBody received_body(const val& body) {
+  ShownBody shown;
+  shown.received = body;
+  // Its UTF-8 is only needed to cut a long text into chunks; past the printer's bound it is
+  // shown whole, as the pretty view shows a body that long.
+  const auto units = body["length"].as<std::size_t>();
+  if (units > response_chunk_units && units <= json::max_pretty_body_size) {
+    Utf8Copy copy(body);
+    shown.body_utf8_size = copy.text().size();
+    shown.bytes = std::move(copy).take();
+  }
+  return shown;
+}
+
 std::vector<TextChunk> plan_shown_chunks(const ShownBody& shown, std::size_t columns) {
   const TextBytes bytes = shown.one_byte_per_character ? TextBytes::OneBytePerCharacter : TextBytes::Utf8;
   return plan_text_chunks(shown.bytes, bytes, columns, response_chunk_units);

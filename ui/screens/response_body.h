@@ -53,6 +53,9 @@ struct ShownStart {
 // `body` is a page string.
 ShownBody shown_body(const emscripten::val& body, const ShownStart* start = nullptr);
 
+// The body to be shown exactly as received, never printed: the raw view's text.
+ShownBody received_body(const emscripten::val& body);
+
 // The chunks of the shown text (text_chunks.h).
 std::vector<TextChunk> plan_shown_chunks(const ShownBody& shown, std::size_t columns);
 

@@ -49,11 +49,16 @@ void set_estimated_rows(val& block, std::size_t rows) {
 }
 
 void copy_response_text(const val& event) {
-  const std::optional<val> result = find_single_element("#request-result");
   const val selection = val::global("getSelection")();
-  if (!result || selection.isNull() || selection["rangeCount"].as<unsigned>() != 1) return;
+  if (selection.isNull() || selection["rangeCount"].as<unsigned>() != 1) return;
   const val range = selection.call<val>("getRangeAt", 0);
-  if (range["collapsed"].as<bool>() || !result->call<bool>("contains", range["commonAncestorContainer"])) return;
+  if (range["collapsed"].as<bool>()) return;
+  // The pretty block or the raw one, whichever holds the whole selection.
+  const auto holds_selection = [&](std::string_view selector) {
+    const std::optional<val> block = find_single_element(selector);
+    return block && block->call<bool>("contains", range["commonAncestorContainer"]);
+  };
+  if (!holds_selection("#request-result") && !holds_selection("#response-raw")) return;
   // The range's text is the text nodes' own, the hidden line breaks between chunks included.
   event["clipboardData"].call<void>("setData", val("text/plain"), range.call<val>("toString"));
   event.call<void>("preventDefault");

@@ -33,7 +33,8 @@ TextBox measure_text_box(emscripten::val& result);
 // A block skipped while far from the viewport keeps this estimated height until drawn.
 void set_estimated_rows(emscripten::val& block, std::size_t rows);
 
-// A copy of a selection inside the result block takes the text as the block holds it. The
+// A copy of a selection inside the result block (or the raw block) takes the text as the
+// block holds it. The
 // browser's own copy ends a line at every block, so a line longer than a chunk came out
 // broken at each chunk's end. A selection that reaches outside the block is the browser's.
 void copy_response_text(const emscripten::val& event);

@@ -13,6 +13,7 @@
 #include "ui/screens/editor.h"
 #include "ui/screens/response_drawing.h"
 #include "ui/screens/response_parts.h"
+#include "ui/screens/response_raw.h"
 #include "ui/screens/root.h"
 
 namespace tarnwick::ui {
@@ -97,6 +98,7 @@ void clear_response_view() {
     set_element_attribute(*section, "aria-hidden", "true");
   }
   reset_headers_toggle();
+  forget_raw_body();
   set_text_of("#response-timing", "");
   set_text_of("#request-result", "");
 }

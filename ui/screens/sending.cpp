@@ -12,6 +12,7 @@
 #include "ui/runtime/page_records.h"
 #include "ui/screens/editor.h"
 #include "ui/screens/response_drawing.h"
+#include "ui/screens/response_raw.h"
 
 namespace tarnwick::ui {
 namespace {
@@ -112,6 +113,7 @@ void show_response(const HttpResponse& response, const val& body, double call_ms
   set_text_of("#response-timing", "");
   if (std::optional<val> result = find_single_element("#request-result")) {
     remove_element_attribute(*result, "style");
+    keep_raw_body(body);
     draw_response_body(*result, body, [call_ms](std::size_t body_utf8_size) {
       set_text_of("#response-timing", duration_text(call_ms) + " \u00b7 " + size_text(body_utf8_size));
     });
