@@ -44,6 +44,15 @@ class Arguments {
   Result<std::optional<std::uint64_t>> optional_whole_number(std::string_view key, std::uint64_t least,
                                                              std::uint64_t most) const;
 
+  // The value under `key` whatever its kind, for a command that reads it itself; report
+  // what is wrong with it through failure().
+  Result<const json::Value*> any_value(std::string_view key) const {
+    const json::Value* found = find(key);
+    if (found == nullptr) return missing(key);
+    return found;
+  }
+  Error failure(std::string_view key, std::string_view reason) const;
+
   // Every field of a Record, each under its own key, read in field order: the first bad
   // argument is the one reported. Every key is required here.
   template <class Record>
@@ -65,7 +74,6 @@ class Arguments {
 
  private:
   const json::Value* find(std::string_view key) const;
-  Error failure(std::string_view key, std::string_view reason) const;
   Error missing(std::string_view key) const;
 
   std::string_view command_;

@@ -17,6 +17,7 @@
 #include "host/storage/folder_picker.h"
 #include "host/storage/history.h"
 #include "host/storage/ignore_check.h"
+#include "host/storage/preferences.h"
 #include "host/storage/registry.h"
 #include "host/storage/request_store.h"
 
@@ -227,6 +228,36 @@ Answer run_copy_to_clipboard(AppHandle& app, const Arguments& args) {
   return std::string("null");
 }
 
+// ---- beside the eight: the user's preferences, in the state folder ----
+
+Result<std::filesystem::path> state_folder_of(const AppHandle& app) {
+  auto folder = app.state_dir();
+  if (!folder) return error("Could not find the application state directory: " + folder.error());
+  return folder;
+}
+
+Answer run_load_preferences(const AppHandle& app, const Arguments&) {
+  auto folder = state_folder_of(app);
+  if (!folder) return std::move(folder).take_error();
+  auto preferences = storage::load_preferences(*folder);
+  if (!preferences) return std::move(preferences).take_error();
+  return storage::preferences_json(*preferences);
+}
+
+Answer run_save_preference(const AppHandle& app, const Arguments& args) {
+  auto name = args.string("name");
+  if (!name) return std::move(name).take_error();
+  auto value = args.any_value("value");
+  if (!value) return std::move(value).take_error();
+  auto preference = storage::preference_value_of(**value);
+  if (!preference) return args.failure("value", preference.error());
+  auto folder = state_folder_of(app);
+  if (!folder) return std::move(folder).take_error();
+  auto saved = storage::save_preference(*folder, *name, std::move(preference).value());
+  if (!saved) return std::move(saved).take_error();
+  return storage::preferences_json(*saved);
+}
+
 enum class Run { Sync, Task };
 
 struct Command {
@@ -257,6 +288,8 @@ constexpr Command commands[] = {
     {"read_curl_command", Run::Sync, run_read_curl_command},
     {"write_curl_command", Run::Sync, run_write_curl_command},
     {"copy_to_clipboard", Run::Sync, run_copy_to_clipboard},
+    {"load_preferences", Run::Sync, with_const_app<run_load_preferences>},
+    {"save_preference", Run::Sync, with_const_app<run_save_preference>},
     // Beside the eight: cancelling a send and what it followed or why it failed.
     {"cancel_send", Run::Sync, without_app<run_cancel_send>},
     {"send_report", Run::Sync, without_app<run_send_report>},
