@@ -1,6 +1,8 @@
 #include "host/shell/app_window.h"
 
+#include <algorithm>
 #include <array>
+#include <string_view>
 #include <vector>
 
 #include "host/shell/app_icon.h"
@@ -30,6 +32,22 @@ bool is_browser_action(WebKitContextMenuAction action) {
     if (action == browser) return true;
   }
   return false;
+}
+
+// Nothing leaves the machine that the user did not send: WebKit would otherwise open
+// connections (and look up names) ahead of a link the page shows, a hint in its markup, or
+// an early answer's hint, before the navigation is refused.
+void refuse_speculative_connections(WebKitSettings* settings) {
+  constexpr std::array<std::string_view, 3> speculative{"LinkPreconnect", "LinkDNSPrefetch", "LinkPreconnectEarlyHints"};
+  WebKitFeatureList* features = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features, i);
+    const std::string_view id = webkit_feature_get_identifier(feature);
+    if (std::find(speculative.begin(), speculative.end(), id) != speculative.end()) {
+      webkit_settings_set_feature_enabled(settings, feature, FALSE);
+    }
+  }
+  webkit_feature_list_unref(features);
 }
 
 const char* termination_reason(WebKitWebProcessTerminationReason reason) {
@@ -62,6 +80,7 @@ AppWindow::AppWindow(WebKitWebContext* context, WebKitUserContentManager* conten
   // process needs markedly less memory (about 60 MB less in bench/app under Xvfb).
   webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(web_view_),
                                                    WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  refuse_speculative_connections(webkit_web_view_get_settings(web_view_));
   g_signal_connect(web_view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(web_view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
   g_signal_connect(web_view_, "context-menu", G_CALLBACK(on_context_menu), this);

@@ -80,6 +80,9 @@ FindBar::~FindBar() { g_cancellable_cancel(finding_.get()); }
 
 void FindBar::open() {
   gtk_search_bar_set_search_mode(bar_, TRUE);
+  // The bar slides in over the next frames, and its entry only comes on screen with the
+  // first: keys already queued behind Ctrl+F would reach it before, and GTK drops them.
+  gtk_widget_realize(GTK_WIDGET(entry_));
   gtk_widget_grab_focus(GTK_WIDGET(entry_));
   // Typing replaces the last search; Enter repeats it.
   gtk_editable_select_region(GTK_EDITABLE(entry_), 0, -1);

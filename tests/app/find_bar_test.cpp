@@ -14,9 +14,27 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace tarnwick::shell {
+
+// Every warning or critical message GLib and GTK printed in this process, in order.
+static std::vector<std::string>& glib_complaints() {
+  static std::vector<std::string> complaints;
+  return complaints;
+}
+
+static GLogWriterOutput keep_glib_complaints(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer) {
+  if ((level & (G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)) != 0) {
+    for (gsize i = 0; i < count; ++i) {
+      if (std::string_view(fields[i].key) == "MESSAGE") glib_complaints().emplace_back(static_cast<const char*>(fields[i].value));
+    }
+  }
+  return g_log_writer_default(level, fields, count, nullptr);
+}
+
 namespace {
 
 // A response of about 3 MB the way the page shows one: chunks laid out only near the
@@ -76,8 +94,11 @@ class FindBarTest : public ::testing::Test {
   ~FindBarTest() override { gtk_widget_destroy(GTK_WIDGET(window_)); }
 
   // A key as the window gets it from the keyboard.
-  void press(guint keyval, guint state = 0) {
-    GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+  void press(guint keyval, guint state = 0) { send_key(GDK_KEY_PRESS, keyval, state); }
+  void release(guint keyval, guint state = 0) { send_key(GDK_KEY_RELEASE, keyval, state); }
+
+  void send_key(GdkEventType type, guint keyval, guint state) {
+    GdkEvent* event = gdk_event_new(type);
     event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(window_))));
     event->key.send_event = TRUE;
     event->key.time = GDK_CURRENT_TIME;
@@ -194,10 +215,31 @@ TEST_F(FindBarTest, EnterAndShiftEnterMoveBetweenMatches) {
   EXPECT_TRUE(bar_->is_open());
 }
 
+// A fast typist: Ctrl+F and the first letters arrive together, before the bar has been drawn
+// once. GTK complains on the error output (a critical message) about a key given to a
+// widget that is not on screen yet; the letters still land in the bar.
+TEST_F(FindBarTest, KeysArrivingWithCtrlFGoToTheBarQuietly) {
+  const std::size_t complaints_before = glib_complaints().size();
+  press(GDK_KEY_Control_L);
+  press(GDK_KEY_f, GDK_CONTROL_MASK);
+  release(GDK_KEY_f, GDK_CONTROL_MASK);
+  release(GDK_KEY_Control_L, GDK_CONTROL_MASK);
+  for (guint key : {GDK_KEY_m, GDK_KEY_a}) {
+    press(key);
+    release(key);
+  }
+  ASSERT_TRUE(bar_->is_open());
+  EXPECT_TRUE(run_until([this] { return count_text() == "3 matches"; })) << count_text();
+  EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(bar_->entry())), "ma");
+  const std::vector<std::string> complaints(glib_complaints().begin() + complaints_before, glib_complaints().end());
+  EXPECT_TRUE(complaints.empty()) << complaints.front();
+}
+
 }  // namespace
 }  // namespace tarnwick::shell
 
 int main(int argc, char** argv) {
+  g_log_set_writer_func(tarnwick::shell::keep_glib_complaints, nullptr, nullptr);
   gtk_init(&argc, &argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

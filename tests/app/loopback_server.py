@@ -1,7 +1,9 @@
 """A loopback HTTP server for the window tests: records every request it sees and serves a
-few fixed pages, plus endpoints that answer slowly or with a large body."""
+few fixed pages, plus endpoints that answer slowly or with a large body. Beside it, a
+listener that only counts the connections made to it, for what must never connect at all."""
 
 import http.server
+import socket
 import threading
 import time
 
@@ -59,3 +61,38 @@ class LoopbackServer(http.server.ThreadingHTTPServer):
     def stop(self):
         self.shutdown()
         self.server_close()
+
+
+class ConnectionListener:
+    """Accepts TCP connections on a loopback port and counts them, reading nothing: a
+    speculative connection that never sends a request still shows here."""
+
+    def __init__(self):
+        self.socket = socket.socket()
+        self.socket.bind(("127.0.0.1", 0))
+        self.socket.listen(16)
+        self.count = 0
+        self.lock = threading.Lock()
+        self.thread = threading.Thread(target=self._accept, daemon=True)
+        self.thread.start()
+
+    @property
+    def origin(self):
+        return f"http://127.0.0.1:{self.socket.getsockname()[1]}"
+
+    def _accept(self):
+        while True:
+            try:
+                connection, _ = self.socket.accept()
+            except OSError:  # closed by stop()
+                return
+            with self.lock:
+                self.count += 1
+            connection.close()
+
+    def connections(self):
+        with self.lock:
+            return self.count
+
+    def stop(self):
+        self.socket.close()

@@ -18,7 +18,7 @@ import time
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from loopback_server import LoopbackServer  # noqa: E402
+from loopback_server import ConnectionListener, LoopbackServer  # noqa: E402
 from webdriver_client import Driver, check, failures, fresh_session_folders  # noqa: E402
 
 
@@ -136,6 +136,36 @@ def check_foreign_origins(driver, server):
     check("the channel still answers after the attempts", driver.invoke("load_project_list") == {"ok": []})
 
 
+def check_no_foreign_connections(driver):
+    # Markup that makes a browser connect ahead of any request: a link opening a new window,
+    # a plain link clicked, and a preconnect hint. Each gets a listener of its own, and each
+    # must see no connection at all (not even one that never sends a request).
+    listeners = {what: ConnectionListener() for what in ("new-window link", "plain link", "preconnect hint")}
+    try:
+        driver.run(
+            "const [blank, plain, hint] = arguments;"
+            "const link = (id, href, target) => { const a = document.createElement('a'); a.id = id;"
+            "  a.href = href; a.textContent = id; if (target) a.target = target;"
+            "  a.style.cssText = 'position:fixed;left:10px;z-index:99999;background:#fff;font-size:24px';"
+            "  a.style.top = id === 'blank-link' ? '10px' : '60px'; document.body.append(a); };"
+            "link('blank-link', blank + '/opened.html', '_blank');"
+            "link('plain-link', plain + '/followed.html');"
+            "const l = document.createElement('link'); l.rel = 'preconnect'; l.href = hint; document.head.append(l);",
+            listeners["new-window link"].origin, listeners["plain link"].origin, listeners["preconnect hint"].origin)
+        driver.click(driver.find("#blank-link"))
+        driver.click(driver.find("#plain-link"))
+        time.sleep(2)
+        for what, listener in listeners.items():
+            check(f"a {what} in the page opens no connection", listener.connections() == 0,
+                  f"{listener.connections()} connections")
+        check("the app page is still shown after the links", driver.url().startswith(APP_PAGE), driver.url())
+        check("no window was opened for the link", len(x_windows_named("Tarnwick")) <= 2, x_windows_named("Tarnwick"))
+        driver.run("document.getElementById('blank-link').remove(); document.getElementById('plain-link').remove();")
+    finally:
+        for listener in listeners.values():
+            listener.stop()
+
+
 def check_window(driver):
     check("one window titled 'Tarnwick' of 800 x 600", main_window_size() == (800, 600), main_window_size())
     inner = driver.run("return [window.innerWidth, window.innerHeight, window.devicePixelRatio];")
@@ -187,6 +217,7 @@ def main():
         check_window(driver)
         check_page_files(driver, options.page_root)
         check_foreign_origins(driver, server)
+        check_no_foreign_connections(driver)
     finally:
         if driver:
             driver.quit()
