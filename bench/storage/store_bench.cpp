@@ -61,7 +61,17 @@ int main(int argc, char** argv) {
     stored.request.name = flip ? middle_name + " (renamed)" : middle_name;
     must(bool(storage::save_request({project, stored})), "rename");
   });
-  std::printf("load_request_list %.2f ms\nload_request %.2f ms\nsave_request(update) %.2f ms\nsave_request(rename) %.2f ms\n",
-              list_ms, load_ms, update_ms, rename_ms);
+  // Copies of the middle request are made, then deleted again: the project keeps its size.
+  std::vector<std::string> copies;
+  double duplicate_ms = median_ms(runs, [&] {
+    auto copy = storage::duplicate_request(project, middle_id);
+    must(bool(copy), "duplicate");
+    copies.push_back(copy->request.id);
+  });
+  std::size_t next_copy = 0;
+  double delete_ms = median_ms(runs, [&] { must(bool(storage::delete_request(project, copies[next_copy++])), "delete"); });
+  std::printf("load_request_list %.2f ms\nload_request %.2f ms\nsave_request(update) %.2f ms\nsave_request(rename) %.2f ms\n"
+              "duplicate_request %.2f ms\ndelete_request %.2f ms\n",
+              list_ms, load_ms, update_ms, rename_ms, duplicate_ms, delete_ms);
   return 0;
 }

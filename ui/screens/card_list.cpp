@@ -40,12 +40,7 @@ bool card_matches(std::string_view searched_lower, const std::vector<std::string
 
 void CardList::show(std::vector<ListedCard> cards) {
   std::optional<std::string> keep;
-  if (select_key_) {
-    keep = std::move(select_key_);
-    select_key_.reset();
-  } else if (selected_ && *selected_ < matches_.size()) {
-    keep = cards_[matches_[*selected_]].key;
-  }
+  if (selected_ && *selected_ < matches_.size()) keep = cards_[matches_[*selected_]].key;
   cards_ = std::move(cards);
   apply_filter();
   if (!keep) return;
@@ -55,6 +50,40 @@ void CardList::show(std::vector<ListedCard> cards) {
     mark_selected(true);
     return;
   }
+}
+
+void CardList::remove(std::string_view key) {
+  auto found = std::find_if(cards_.begin(), cards_.end(), [&](const ListedCard& card) { return card.key == key; });
+  if (found == cards_.end()) return;
+  std::optional<std::string> keep;
+  if (selected_ && *selected_ < matches_.size() && cards_[matches_[*selected_]].key != key) {
+    keep = cards_[matches_[*selected_]].key;
+  }
+  cards_.erase(found);
+  redraw_keeping(keep);
+}
+
+void CardList::insert_after(std::string_view after, ListedCard card) {
+  auto found = std::find_if(cards_.begin(), cards_.end(), [&](const ListedCard& c) { return c.key == after; });
+  std::string key = card.key;
+  cards_.insert(found == cards_.end() ? cards_.end() : std::next(found), std::move(card));
+  redraw_keeping(key);
+}
+
+void CardList::redraw_keeping(const std::optional<std::string>& key) {
+  const std::size_t was_drawn = drawn_;
+  const std::vector<std::string> words = filter_words(read_field_value(places_.filter));
+  matches_.clear();
+  for (std::size_t at = 0; at < cards_.size(); ++at) {
+    if (card_matches(cards_[at].searched, words)) matches_.push_back(at);
+  }
+  selected_.reset();
+  for (std::size_t at = 0; key && at < matches_.size(); ++at) {
+    if (cards_[matches_[at]].key == *key) selected_ = at;
+  }
+  draw_first_page();
+  while (drawn_ < was_drawn && drawn_ < matches_.size()) append_page();
+  mark_selected(true);
 }
 
 void CardList::apply_filter() {
@@ -73,7 +102,7 @@ void CardList::draw_first_page() {
   std::optional<val> list = find_single_element(places_.list);
   if (!list) return;
   if (matches_.empty()) {
-    list->set("textContent", page_text(places_.no_match));
+    list->set("textContent", page_text(cards_.empty() ? places_.empty : places_.no_match));
     update_more_button();
     return;
   }
@@ -175,12 +204,14 @@ std::optional<std::string> CardList::label_of(std::string_view key) const {
 }
 
 CardList& request_cards() {
-  static CardList list({"#request-list", "#request-filter", "#request-list-more", "No requests match the filter."});
+  static CardList list({"#request-list", "#request-filter", "#request-list-more", "No requests match the filter.",
+                        "No requests yet."});
   return list;
 }
 
 CardList& project_cards() {
-  static CardList list({"#project-list", "#project-filter", "#project-list-more", "No projects match the filter."});
+  static CardList list({"#project-list", "#project-filter", "#project-list-more", "No projects match the filter.",
+                        "No projects yet. Add a folder to get started."});
   return list;
 }
 

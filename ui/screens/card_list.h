@@ -39,6 +39,7 @@ class CardList {
     std::string_view filter;     // "#request-filter"
     std::string_view more;       // the "Show more" button after the list
     std::string_view no_match;   // the list's text when the filter matches nothing
+    std::string_view empty;      // the list's text when there are no cards at all
   };
   explicit CardList(Places places) : places_(places) {}
 
@@ -55,13 +56,18 @@ class CardList {
   void move_selection(int step);
   // Opens the selected card (the first match when none is selected); false when none.
   bool open_selected();
-  // Selects the card of `key` once the next list answer has been drawn.
-  void select_after_next_show(std::string key) { select_key_ = std::move(key); }
+  // A change the host has confirmed, drawn without loading the whole list again: the card
+  // of `key` goes, or `card` comes in right after the card of `after` (and is selected).
+  void remove(std::string_view key);
+  void insert_after(std::string_view after, ListedCard card);
   // The label of the card of `key`, if it is listed.
   std::optional<std::string> label_of(std::string_view key) const;
 
  private:
   void draw_first_page();
+  // Draws the filter's matches again, the page as far as it was drawn, keeping the selection
+  // on `key` when it is still there.
+  void redraw_keeping(const std::optional<std::string>& key);
   void append_page();
   void mark_selected(bool scroll);
   std::optional<emscripten::val> item_at(std::size_t match) const;
@@ -72,7 +78,6 @@ class CardList {
   std::vector<std::size_t> matches_;  // positions in cards_
   std::size_t drawn_ = 0;             // matches drawn so far
   std::optional<std::size_t> selected_;  // a position in matches_
-  std::optional<std::string> select_key_;
 };
 
 CardList& request_cards();

@@ -91,7 +91,6 @@ void show_project_list(const std::vector<ProjectSummary>& projects) {
   cards.reserve(projects.size());
   for (const ProjectSummary& project : projects) cards.push_back(project_item(project));
   project_cards().show(std::move(cards));
-  if (projects.empty()) set_text_all("#project-list", "No projects yet. Add a folder to get started.");
 }
 
 }  // namespace

@@ -83,6 +83,8 @@ void duplicate_request(const std::string& id) {
   }
   run_host_call<StoredRequest>({
       .command = "duplicate_request",
+      // The copy is drawn beside its original from the answer: loading a list of ten
+      // thousand requests again took about 150 ms in the window.
       .texts = {.prepare = "Could not duplicate request: ",
                 .call = "Could not duplicate request: ",
                 .read = "Could not read the copy: "},
@@ -90,15 +92,15 @@ void duplicate_request(const std::string& id) {
       .read = &read_stored_request,
       .show_failure = &show_action_failure,
       .succeed =
-          [](StoredRequest copy) {
+          [id](StoredRequest copy) {
             if (in_editor()) {
               open_in_editor(copy);
               show_status("Saved a copy as \u201C" + copy.request.name + "\u201D.", StatusStyle::Neutral);
               return;
             }
             clear_picker_status();
-            request_cards().select_after_next_show(copy.request.id);
-            load_requests();
+            const RequestData& made = copy.request;
+            request_cards().insert_after(id, saved_request_item({made.id, made.name, made.method, made.domain, made.endpoint}));
           },
   });
 }
@@ -144,7 +146,7 @@ void delete_request() {
             remove_attribute_of(dialog_error, "hidden");
           },
       .succeed =
-          [](std::optional<std::string>) {
+          [id = *id](std::optional<std::string>) {
             // The request is gone: an editor showing it has nothing left to save.
             if (in_editor()) {
               set_view("picker");
@@ -152,7 +154,7 @@ void delete_request() {
             }
             hide_delete_request_dialog();
             clear_picker_status();
-            load_requests();
+            request_cards().remove(id);
           },
   });
 }

@@ -5,8 +5,13 @@
 #include <string>
 
 #include "ui/runtime/markup.h"
+#include "ui/runtime/page_records.h"
+#include "ui/screens/card_list.h"
 
 namespace tarnwick::ui {
+
+// One saved request's item of the list (request_picker.cpp).
+ListedCard saved_request_item(const RequestSummary& request);
 
 // The delete confirmation, drawn with the saved-request picker and with the editor.
 Markup delete_request_dialog();

@@ -54,9 +54,11 @@ Markup request_card(const RequestSummary& request) {
        {"endpoint", request.endpoint}});
 }
 
+}  // namespace
+
 // The card with its actions beside it (a button can not hold buttons). The actions find
 // the request through the item's data-request-id.
-ListedCard request_item(const RequestSummary& request) {
+ListedCard saved_request_item(const RequestSummary& request) {
   std::string_view name = shown_name(request);
   Markup item = fill_markup(
       R"~(<div class="request-item" data-request-id="{{id}}">{{card}}<div class="request-item-actions">)~"
@@ -70,14 +72,15 @@ ListedCard request_item(const RequestSummary& request) {
   return {request.id, std::string(name), std::move(searched), std::move(item)};
 }
 
+namespace {
+
 void show_request_list(const std::vector<RequestSummary>& requests) {
   std::optional<emscripten::val> root = app_root();
   if (!root || get_element_attribute(*root, "view").value_or("") != "picker") return;
   std::vector<ListedCard> cards;
   cards.reserve(requests.size());
-  for (const RequestSummary& request : requests) cards.push_back(request_item(request));
+  for (const RequestSummary& request : requests) cards.push_back(saved_request_item(request));
   request_cards().show(std::move(cards));
-  if (requests.empty()) set_text_all("#request-list", "No requests yet.");
 }
 
 void show_in_request_list(const std::string& text) { set_text_all("#request-list", text); }
