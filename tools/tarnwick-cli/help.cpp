@@ -1,5 +1,6 @@
 #include "tools/tarnwick-cli/help.h"
 
+#include "common/variables/resolve.h"
 #include "host/curl/curl_import.h"
 
 namespace tarnwick::cli {
@@ -17,7 +18,8 @@ Commands:
   export-curl FOLDER NAME     print a curl command line that sends the request
   import-curl FOLDER NAME     save a curl command line read from standard input
 
-Run 'tarnwick-cli COMMAND --help' for a command's options.
+list, run and export-curl take --env NAME and --var name=value to resolve {{name}}
+references. Run 'tarnwick-cli COMMAND --help' for a command's options.
 
 Exit status: 0 when everything succeeded, 1 when something failed, 2 for wrong arguments
 or a folder that is not a Tarnwick project.
@@ -26,14 +28,31 @@ or a folder that is not a Tarnwick project.
 
 namespace {
 
+// The options list, run and export-curl share.
+std::string variables_help() {
+  return R"(
+Variables:
+  --env NAME            resolve {{name}} references with the environment NAME of the
+                        project's http-client.env.json and http-client.private.env.json
+                        (public values win over private ones, $shared applies to all);
+                        a name the project does not have is a usage error
+  --var name=value      add or override one value (split at the first =); may be
+                        repeated; without --env only the values given are used
+Without either, requests go exactly as saved and the environment files are not read.
+{{$uuid}}, {{$timestamp}}, {{$isoTimestamp}} and {{$randomInt}} (0 to 1000) give a new
+value at every reference. A reference nothing defines fails that request, and nothing of
+it is sent. Secret values (the private file's, and every --var value) are shown as )" +
+         std::string(variables::secret_mask) + ".\n";
+}
+
 std::string list_help() {
-  return R"(Usage: tarnwick-cli list FOLDER
+  return R"(Usage: tarnwick-cli list [--env NAME] [--var name=value...] FOLDER
 
 Prints the saved requests of the project in FOLDER, one per line, in file order:
 name, method and the URL as it would be sent, separated by tabs. When the request could
 not be sent (a missing domain, a bad header row…), the error sending would give stands in
 place of the URL. Passwords in URLs are never shown.
-)";
+)" + variables_help();
 }
 
 std::string run_help() {
@@ -55,18 +74,19 @@ Options:
 
 Exit status: 0 when nothing failed, 1 when something did, 2 for wrong arguments or a
 folder that is not a Tarnwick project (no requests.json, or a damaged one).
-)";
+)" + variables_help();
 }
 
 std::string export_help() {
-  return R"(Usage: tarnwick-cli export-curl FOLDER NAME
+  return R"(Usage: tarnwick-cli export-curl [--env NAME] [--var name=value...] FOLDER NAME
 
 Prints one curl command line that sends what 'run' sends for the saved request NAME: its
 method, URL, enabled header rows (with Tarnwick's accept and user-agent defaults) and its
 body byte for byte (--data-binary; every method but GET and HEAD carries one). Every value
 is quoted for a POSIX shell, so nothing in the request can change what the shell runs.
-Unlike 'run', the printed line does not follow redirects; add -L for that.
-)";
+Unlike 'run', the printed line does not follow redirects; add -L for that. With --env or
+--var the line holds the values it would send, secrets too: that is what it is asked for.
+)" + variables_help();
 }
 
 std::string import_help() {

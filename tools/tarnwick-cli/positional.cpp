@@ -8,7 +8,7 @@
 namespace tarnwick::cli {
 
 Positional read_positional(const std::string& command, std::vector<std::string> args, std::size_t count,
-                           const char* names, const Console& console) {
+                           const char* names, const Console& console, EnvironmentOptions* environment) {
   Positional read;
   Arguments arguments(std::move(args));
   while (!arguments.done()) {
@@ -18,6 +18,11 @@ Positional read_positional(const std::string& command, std::vector<std::string> 
       if (word == "--help" || word == "-h") {
         console.out << command_help(command);
         read.exit_status = exit_ok;
+      } else if (environment != nullptr) {
+        auto taken = read_environment_option(word, arguments, *environment);
+        if (taken && *taken) continue;
+        read.exit_status = usage_problem(console, command,
+                                         taken ? "Unknown option " + word + " for " + command + "." : taken.error());
       } else {
         read.exit_status = usage_problem(console, command, "Unknown option " + word + " for " + command + ".");
       }

@@ -13,6 +13,7 @@
 #include "host/storage/project_folder.h"
 #include "tools/tarnwick-cli/arguments.h"
 #include "tools/tarnwick-cli/commands.h"
+#include "tools/tarnwick-cli/environment_options.h"
 #include "tools/tarnwick-cli/help.h"
 #include "host/curl/prepared_request.h"
 #include "tools/tarnwick-cli/project.h"
@@ -31,6 +32,7 @@ struct RunOptions {
   FailOn fail_on = FailOn::ClientErrors;
   std::optional<std::string> junit_file;
   std::optional<std::string> json_file;
+  EnvironmentOptions environment;
 };
 
 // The options, or the exit status when the command is done already (--help, bad usage).
@@ -66,6 +68,9 @@ Status read_option(const std::string& word, Arguments& arguments, RunOptions& op
     return ok_status();
   }
   if (word == "--report") return read_report(arguments, options);
+  auto environment = read_environment_option(word, arguments, options.environment);
+  if (!environment) return std::move(environment).take_error();
+  if (*environment) return ok_status();
   if (word != "--show-body" && word != "--bail") return error("Unknown option " + word + " for run.");
   if (arguments.has_attached_value()) return error(word + " takes no value.");
   (word == "--bail" ? options.bail : options.show_body) = true;
@@ -148,25 +153,43 @@ class Progress {
   bool shown_;
 };
 
-RunOutcome send_one(const StoredRequest& stored, FailOn fail_on, std::string* body) {
+// Everything the outcome shows has the secrets masked; only what is sent holds them.
+RunOutcome send_one(const StoredRequest& stored, FailOn fail_on, std::string* body,
+                    const std::optional<Resolution>& resolution) {
   RunOutcome outcome;
-  outcome.name = stored.request.name;
+  outcome.name = masked(stored.request.name, resolution);
   outcome.method = stored.request.method;
-  if (auto prepared = curl::prepare_request(stored); prepared) outcome.url = http::display_url(prepared->target);
+  const StoredRequest* sending = &stored;
+  StoredRequest resolved;
+  if (resolution) {
+    // A reference nothing defines: nothing is sent.
+    auto sent = as_sent(stored, resolution);
+    if (!sent) {
+      outcome.kind = RunOutcome::Kind::FailedCall;
+      outcome.error = sent.error();
+      return outcome;
+    }
+    resolved = std::move(sent).value();
+    sending = &resolved;
+  }
+  if (auto prepared = curl::prepare_request(*sending); prepared) {
+    outcome.url = masked(http::display_url(prepared->target), resolution);
+  }
 
   auto started = std::chrono::steady_clock::now();
-  auto response = http::send_request(curl::send_arguments(stored));
+  auto response = http::send_request(curl::send_arguments(*sending));
   outcome.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   if (!response) {
     outcome.kind = RunOutcome::Kind::FailedCall;
-    outcome.error = response.error();
+    outcome.error = masked(response.error(), resolution);
     return outcome;
   }
   outcome.status = response->status;
   outcome.status_text = response->status_text;
   outcome.body_bytes = response->body.size();
   outcome.kind = status_fails(response->status, fail_on) ? RunOutcome::Kind::FailedStatus : RunOutcome::Kind::Passed;
-  if (body != nullptr) *body = std::move(response->body);
+  if (body != nullptr) *body = resolution && resolution->has_secrets ? masked(response->body, resolution)
+                                                                      : std::move(response->body);
   return outcome;
 }
 
@@ -232,6 +255,8 @@ int run_command(std::vector<std::string> args, const Console& console) {
   if (options.names.empty()) {
     for (const StoredRequest& stored : *requests) chosen.push_back(&stored);
   }
+  auto resolution = load_resolution(options.folder, options.environment);
+  if (!resolution) return report_problem(console, resolution.error(), exit_usage);
 
   std::vector<RunOutcome> outcomes;
   RunTotals totals;
@@ -240,15 +265,15 @@ int run_command(std::vector<std::string> args, const Console& console) {
   for (std::size_t i = 0; i < chosen.size(); ++i) {
     if (options.bail && totals.failed > 0) {
       RunOutcome skipped;
-      skipped.name = chosen[i]->request.name;
+      skipped.name = masked(chosen[i]->request.name, *resolution);
       skipped.method = chosen[i]->request.method;
       outcomes.push_back(std::move(skipped));
       ++totals.skipped;
       continue;
     }
-    progress.sending(i, chosen[i]->request.name);
+    progress.sending(i, masked(chosen[i]->request.name, *resolution));
     std::string body;
-    RunOutcome outcome = send_one(*chosen[i], options.fail_on, options.show_body ? &body : nullptr);
+    RunOutcome outcome = send_one(*chosen[i], options.fail_on, options.show_body ? &body : nullptr, *resolution);
     progress.clear();
     print_outcome(console, outcome);
     if (options.show_body && outcome.kind != RunOutcome::Kind::FailedCall) print_body(console, body);
