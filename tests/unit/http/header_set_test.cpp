@@ -3,8 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -33,28 +34,35 @@ TEST(HeaderSet, LaterValuesReplaceInPlaceAndErasedNamesComeBackLast) {
   EXPECT_FALSE(set.contains("a"));
 }
 
-// The fastest of a few builds of `count` distinct rows, in seconds.
+// This thread's processor time for the fastest of a few builds of `count` distinct rows,
+// in seconds: time spent waiting for a busy machine does not count.
 double build_seconds(std::size_t count) {
   std::vector<RequestHeader> rows;
   rows.reserve(count);
   for (std::size_t i = 0; i < count; ++i) rows.push_back({"x-row-" + std::to_string(i), "v", true});
+  auto now = [] {
+    timespec at{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &at);
+    return static_cast<double>(at.tv_sec) + static_cast<double>(at.tv_nsec) / 1e9;
+  };
   double best = 1e9;
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    auto start = std::chrono::steady_clock::now();
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const double start = now();
     auto built = build_header_set(rows);
-    std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    const double took = now() - start;
     EXPECT_TRUE(built.ok());
     EXPECT_EQ(built->fields().size(), count);
-    best = std::min(best, took.count());
+    best = std::min(best, took);
   }
   return best;
 }
 
-TEST(HeaderSet, TenTimesTheRowsIsAboutTenTimesTheWork) {
-  // A ratio within one run, not a time: a scan per row makes it about 100.
-  const double small = build_seconds(10'000);
+TEST(HeaderSet, AHundredTimesTheRowsIsAboutAHundredTimesTheWork) {
+  // A ratio within one run, not a time. A scan per row makes it about 10,000; caches and
+  // allocation may lift a linear build well above 100, never near that.
+  const double small = build_seconds(1'000);
   const double large = build_seconds(100'000);
-  EXPECT_LT(large / small, 35.0) << "10k rows: " << small << " s, 100k rows: " << large << " s";
+  EXPECT_LT(large / small, 1000.0) << "1k rows: " << small << " s, 100k rows: " << large << " s";
 }
 
 }  // namespace
