@@ -33,6 +33,19 @@ TEST_F(CommandsTest, ListShowsTheUrlAsSentOrWhatSendingWouldSay) {
   EXPECT_TRUE(huge_error.starts_with("Header x-big is too large to send: ")) << huge_error;
 }
 
+// A URL past what libcurl takes (8 MB) is measured like any other, not left to libcurl.
+TEST_F(CommandsTest, ListNamesAUrlTooLargeToSend) {
+  const std::string path = "/" + std::string(9 << 20, 'p');
+  save("Huge URL", "GET", "https://api.example.test", path);
+  Finished listed = run_cli({"list", folder()});
+  EXPECT_EQ(listed.exit_status, 0) << listed.err;
+  const std::size_t url_bytes = std::string("https://api.example.test").size() + path.size() +
+                                std::string("host: api.example.test\r\n").size();
+  EXPECT_EQ(listed.out, "Huge URL\tGET\tURL is too large to send: it takes " + std::to_string(url_bytes) +
+                            " bytes, and this request's URL and header fields may take " +
+                            std::to_string((1 << 20) - 4096 - 3) + " bytes together.\n");
+}
+
 TEST_F(CommandsTest, ExportCurlQuotesEveryValueAndRefusesWhatALineCannotCarry) {
   save("Post", "POST", server.origin(), "/a", "it's", {{"X-T", "v", true}});
   save("Nul", "PUT", server.origin(), "/", std::string("a\0b", 3));
