@@ -1,5 +1,8 @@
 #include "common/variables/references.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace tarnwick::variables {
 namespace {
 
@@ -23,6 +26,19 @@ bool is_variable_name(std::string_view name) {
     if (!is_name_char(c)) return false;
   }
   return true;
+}
+
+std::size_t find_double_brace(std::string_view text, std::size_t at) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  for (const char* from = begin + std::min(at, text.size()); from < end;) {
+    const void* found = std::memchr(from, '{', static_cast<std::size_t>(end - from));
+    if (found == nullptr) break;
+    const char* brace = static_cast<const char*>(found);
+    if (brace + 1 < end && brace[1] == '{') return static_cast<std::size_t>(brace - begin);
+    from = brace + 2;  // the next byte is no brace, so no pair starts there either
+  }
+  return std::string_view::npos;
 }
 
 std::optional<Reference> reference_at(std::string_view text, std::size_t at) {

@@ -24,6 +24,10 @@ bool is_variable_name(std::string_view name);
 // is not a whole reference.
 std::optional<Reference> reference_at(std::string_view text, std::size_t at);
 
+// Where the next "{{" at or after `at` starts. memchr finds the braces: a body of megabytes
+// is scanned at memory speed, in the page as on the host.
+std::size_t find_double_brace(std::string_view text, std::size_t at);
+
 // Calls visit(const Reference&) for each reference in order, until it returns false. One
 // pass: after a "{{" that starts no reference the scan goes on from its second brace, so
 // `{{{name}}}` is "{", a reference, "}".
@@ -31,7 +35,7 @@ template <class Visit>
 void for_each_reference(std::string_view text, Visit&& visit) {
   std::size_t at = 0;
   while (true) {
-    const std::size_t open = text.find("{{", at);
+    const std::size_t open = find_double_brace(text, at);
     if (open == std::string_view::npos) return;
     if (auto reference = reference_at(text, open)) {
       if (!visit(*reference)) return;
