@@ -12,6 +12,7 @@
 #include "host/curl/curl_import.h"
 #include "host/curl/prepared_request.h"
 #include "host/curl/shell_words.h"
+#include "host/http/multipart_form.h"
 #include "host/http/send_request.h"
 #include "host/storage/environment_store.h"
 #include "host/storage/folder_picker.h"
@@ -53,6 +54,18 @@ struct records::Describe<storage::SaveEnvironmentsArgs> {
   static constexpr std::tuple fields{field("projectPath", &storage::SaveEnvironmentsArgs::project_path),
                                      field("shared", &storage::SaveEnvironmentsArgs::shared),
                                      field("environments", &storage::SaveEnvironmentsArgs::environments)};
+};
+
+// send_project_request's: the project, then send_request's own.
+struct ProjectSendArgs {
+  std::string project_path;
+  http::SendRequestArgs send;
+};
+
+template <>
+struct records::Describe<ProjectSendArgs> {
+  static constexpr std::tuple fields{field("projectPath", &ProjectSendArgs::project_path),
+                                     flattened(&ProjectSendArgs::send)};
 };
 
 namespace {
@@ -193,6 +206,16 @@ Answer without_app(AppHandle&, const Arguments& args) {
   return Body(args);
 }
 
+// A send that may need the project's files: a multipart form's file parts are read from
+// the folder. Anything else goes out exactly as send_request sends it.
+Answer run_send_project_request(AppHandle& app, const Arguments& args) {
+  auto send = args.fields<ProjectSendArgs>();
+  if (!send) return std::move(send).take_error();
+  auto prepared = http::with_multipart_body(std::move(send->send), send->project_path);
+  if (!prepared) return std::move(prepared).take_error();
+  return send_with_page_controls(app, prepared.value(), args);
+}
+
 Answer run_pick_project_folder(AppHandle& app, const Arguments&) {
   auto chosen = storage::pick_project_folder(app);
   if (!chosen) return std::move(chosen).take_error();
@@ -302,6 +325,8 @@ constexpr Command commands[] = {
     {"save_environments", Run::Sync, with_const_app<run_save_environments>},
     {"select_environment", Run::Sync, with_const_app<run_select_environment>},
     {"check_private_env_gitignore", Run::Sync, with_const_app<run_check_private_env_gitignore>},
+    // Beside the eight: a send that reads a multipart form's files from the project folder.
+    {"send_project_request", Run::Task, run_send_project_request},
 };
 
 const Command* find_command(std::string_view name) {

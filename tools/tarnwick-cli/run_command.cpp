@@ -8,6 +8,7 @@
 
 #include "common/json/pretty_body_fast.h"
 #include "host/http/request_url.h"
+#include "host/http/multipart_form.h"
 #include "host/http/send_request.h"
 #include "host/storage/file_io.h"
 #include "host/storage/project_folder.h"
@@ -154,7 +155,7 @@ class Progress {
 };
 
 // Everything the outcome shows has the secrets masked; only what is sent holds them.
-RunOutcome send_one(const StoredRequest& stored, FailOn fail_on, std::string* body,
+RunOutcome send_one(const StoredRequest& stored, const std::string& folder, FailOn fail_on, std::string* body,
                     const std::optional<Resolution>& resolution) {
   RunOutcome outcome;
   outcome.name = masked(stored.request.name, resolution);
@@ -177,7 +178,9 @@ RunOutcome send_one(const StoredRequest& stored, FailOn fail_on, std::string* bo
   }
 
   auto started = std::chrono::steady_clock::now();
-  auto response = http::send_request(curl::send_arguments(*sending));
+  // A multipart form is built from its description as the window builds it.
+  auto arguments = http::with_multipart_body(curl::send_arguments(*sending), folder);
+  auto response = arguments ? http::send_request(arguments.value()) : Result<HttpResponse>(Error{arguments.error()});
   outcome.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   if (!response) {
     outcome.kind = RunOutcome::Kind::FailedCall;
@@ -273,7 +276,8 @@ int run_command(std::vector<std::string> args, const Console& console) {
     }
     progress.sending(i, masked(chosen[i]->request.name, *resolution));
     std::string body;
-    RunOutcome outcome = send_one(*chosen[i], options.fail_on, options.show_body ? &body : nullptr, *resolution);
+    RunOutcome outcome =
+        send_one(*chosen[i], options.folder, options.fail_on, options.show_body ? &body : nullptr, *resolution);
     progress.clear();
     print_outcome(console, outcome);
     if (options.show_body && outcome.kind != RunOutcome::Kind::FailedCall) print_body(console, body);

@@ -12,6 +12,7 @@
 #include "ui/screens/keyboard.h"
 #include "ui/screens/project_removal.h"
 #include "ui/screens/request_actions.h"
+#include "ui/screens/request_helpers.h"
 #include "ui/screens/response_parts.h"
 #include "ui/screens/response_raw.h"
 #include "ui/screens/response_text_view.h"
@@ -58,6 +59,13 @@ val one_text(const CallbackArgs& args) {
   return val::undefined();
 }
 
+val run_remove_pair(const CallbackArgs& args) {
+  auto table = args.text(0);
+  if (!table) return val::undefined();
+  if (auto position = args.whole_number(1)) remove_pair(*table, *position);
+  return val::undefined();
+}
+
 template <void (*Handler)(const val&)>
 val keyboard_event(const CallbackArgs& args) {
   if (auto event = args.keyboard_event(0)) Handler(*event);
@@ -75,6 +83,15 @@ CallbackList build_callback_list() {
   for (const CallbackEntry& entry : {
            CallbackEntry{"addHeader", "add_header", &no_arguments<add_header>},
            CallbackEntry{"addProject", "add_project", &no_arguments<add_project>},
+           CallbackEntry{"addPair", "add_pair", &one_text<add_pair>},
+           CallbackEntry{"editPairs", "edit_pairs", &one_text<edit_pairs>},
+           CallbackEntry{"removePair", "remove_pair", &run_remove_pair},
+           CallbackEntry{"changeBodyType", "change_body_type", &no_arguments<change_body_type>},
+           CallbackEntry{"formatJsonBody", "format_json_body", &no_arguments<format_json_body>},
+           CallbackEntry{"checkJsonBody", "check_json_body", &no_arguments<check_json_body>},
+           CallbackEntry{"changeAuthType", "change_auth_type", &no_arguments<change_auth_type>},
+           CallbackEntry{"editAuth", "edit_auth", &no_arguments<edit_auth>},
+           CallbackEntry{"toggleSecret", "toggle_secret", &one_text<toggle_secret>},
            CallbackEntry{"newRequest", "new_request", &no_arguments<new_request>},
            CallbackEntry{"openProject", "open_project", &run_open_project},
            CallbackEntry{"openRequest", "open_request", &run_open_request},

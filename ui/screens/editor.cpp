@@ -17,6 +17,7 @@
 #include "ui/screens/keep_in_view.h"
 #include "ui/screens/request_actions.h"
 #include "ui/screens/response_raw.h"
+#include "ui/screens/request_helpers.h"
 
 namespace tarnwick::ui {
 namespace {
@@ -167,36 +168,6 @@ void render_header_rows_into(val& list, const std::vector<RequestHeader>& header
   }
 }
 
-// false when there is no header list.
-bool render_header_rows(const std::vector<RequestHeader>& headers) {
-  std::optional<val> list = find_single_element(header_list);
-  if (!list) return false;
-  render_header_rows_into(*list, headers);
-  return true;
-}
-
-std::string row_field(std::string_view prefix, std::size_t position) {
-  return read_field_value("#" + std::string(prefix) + std::to_string(position));
-}
-
-// The rows as the page holds them, untrimmed.
-std::vector<RequestHeader> read_header_rows() {
-  std::vector<RequestHeader> headers;
-  std::optional<val> list = find_single_element(header_list);
-  if (!list) return headers;
-  unsigned count = list->call<val>("querySelectorAll", page_text(".header-row"))["length"].as<unsigned>();
-  headers.reserve(count);
-  for (std::size_t at = 0; at < count; ++at) {
-    RequestHeader header;
-    header.key = row_field("header-key-input-", at);
-    header.value = row_field("header-value-input-", at);
-    std::optional<val> checkbox = find_single_element("#header-enabled-input-" + std::to_string(at));
-    header.enabled = checkbox ? (*checkbox)["checked"].as<bool>() : true;
-    headers.push_back(std::move(header));
-  }
-  return headers;
-}
-
 // Where the form's elements are looked up: the document for the handlers, the editor's
 // own element while it draws (so that drawing never reaches into another element).
 class FormScope {
@@ -262,11 +233,42 @@ void render_editor(const Component& editor) {
   if (std::optional<val> list = scope.find(header_list)) render_header_rows_into(*list, request.headers);
   update_request_url(scope);
   update_body_field(scope);
+  install_request_helpers(element);
   warm_response_fonts();
   apply_response_view_preference();
 }
 
 }  // namespace
+
+// false when there is no header list.
+bool render_header_rows(const std::vector<RequestHeader>& headers) {
+  std::optional<val> list = find_single_element(header_list);
+  if (!list) return false;
+  render_header_rows_into(*list, headers);
+  return true;
+}
+
+std::string row_field(std::string_view prefix, std::size_t position) {
+  return read_field_value("#" + std::string(prefix) + std::to_string(position));
+}
+
+// The rows as the page holds them, untrimmed.
+std::vector<RequestHeader> read_header_rows() {
+  std::vector<RequestHeader> headers;
+  std::optional<val> list = find_single_element(header_list);
+  if (!list) return headers;
+  unsigned count = list->call<val>("querySelectorAll", page_text(".header-row"))["length"].as<unsigned>();
+  headers.reserve(count);
+  for (std::size_t at = 0; at < count; ++at) {
+    RequestHeader header;
+    header.key = row_field("header-key-input-", at);
+    header.value = row_field("header-value-input-", at);
+    std::optional<val> checkbox = find_single_element("#header-enabled-input-" + std::to_string(at));
+    header.enabled = checkbox ? (*checkbox)["checked"].as<bool>() : true;
+    headers.push_back(std::move(header));
+  }
+  return headers;
+}
 
 const ComponentKind& rest_call_setup_kind() {
   static const ComponentKind kind{
@@ -328,13 +330,16 @@ void add_header() {
     return;
   }
   set_editor_dirty(true);
+  sync_request_helpers();
 }
 
 void remove_header(std::uint32_t position) {
   std::vector<RequestHeader> rows = read_header_rows();
   if (position >= rows.size()) return;
   rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(position));
-  if (render_header_rows(rows)) set_editor_dirty(true);
+  if (!render_header_rows(rows)) return;
+  set_editor_dirty(true);
+  sync_request_helpers();
 }
 
 void update_request() {
@@ -343,6 +348,7 @@ void update_request() {
   update_request_url(document_scope);
   set_text_of("#request-title", title_for(read_field_value("#request-name-input")));
   update_body_field(document_scope);
+  sync_request_helpers();
 }
 
 namespace {

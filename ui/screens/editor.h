@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "common/records/records.h"
 #include "common/result.h"
@@ -34,6 +35,11 @@ void set_editor_dirty(bool dirty);
 
 // The URL line: "METHOD domainendpoint", or empty without a domain.
 void show_request_url(std::string_view method, std::string_view domain, std::string_view endpoint);
+
+// The header rows as the page holds them, untrimmed; drawing them anew (false when there
+// is no header list).
+std::vector<RequestHeader> read_header_rows();
+bool render_header_rows(const std::vector<RequestHeader>& headers);
 
 // ---- editor.cpp ----
 void add_header();

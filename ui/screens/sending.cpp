@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/records/fields.h"
+#include "common/text/multipart_description.h"
 #include "ui/runtime/console.h"
 #include "ui/runtime/host_bridge.h"
 #include "ui/runtime/page_helpers.h"
@@ -13,6 +14,7 @@
 #include "ui/screens/editor.h"
 #include "ui/screens/response_drawing.h"
 #include "ui/screens/response_raw.h"
+#include "ui/screens/root.h"
 
 namespace tarnwick::ui {
 namespace {
@@ -139,13 +141,26 @@ void post_request() {
     show_failure_status("Enter a domain to send the request.");
     return;
   }
+  // A multipart form's files are read from the project folder when it is sent, so it goes
+  // to the command that is given the folder; every other request goes to send_request.
+  val arguments = stored_request_value(*form);
+  std::string_view command = "send_request";
+  if (text::is_multipart_form(form->headers)) {
+    std::string project = open_project_path();
+    if (project.empty()) {
+      show_failure_status("Open the request's project to send a multipart form: its files are read from the project folder.");
+      return;
+    }
+    command = "send_project_request";
+    arguments = val::global("Object").call<val>("assign", text_object({{"projectPath", project}}), arguments);
+  }
   show_status("Sending " + request.method + " request\u2026", StatusStyle::Neutral);
   prepare_response_drawing();
   const double called_at = now_ms();
   run_host_call<ReceivedResponse>({
-      .command = "send_request",
+      .command = command,
       .texts = {.prepare = "Could not prepare request: ", .call = "", .read = "Could not read response: "},
-      .prepare = arguments_of(stored_request_value(*form)),
+      .prepare = arguments_of(arguments),
       .read = &read_received_response,
       .show_failure = &show_send_failure,
       .succeed =

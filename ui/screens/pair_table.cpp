@@ -1,0 +1,167 @@
+#include "ui/screens/pair_table.h"
+
+#include <optional>
+
+#include "common/text/query_string.h"
+#include "common/text/utf8.h"
+#include "ui/runtime/console.h"
+#include "ui/runtime/js_helpers.h"
+#include "ui/runtime/markup.h"
+#include "ui/runtime/page_helpers.h"
+
+namespace tarnwick::ui {
+namespace {
+
+using emscripten::val;
+
+constexpr MarkupTemplate row_template =
+    R"~(<div id="{{p}}-row-{{i}}" class="pair-row"{{added}}>{{enabled}})~"
+    R"~(<div class="pair-fields">)~"
+    R"~(<div><label for="{{p}}-key-input-{{i}}">{{key_label}}</label>)~"
+    R"~(<input id="{{p}}-key-input-{{i}}" type="text" value="{{key}}" data-raw="{{raw_key}}" )~"
+    R"~(spellcheck="false" oninput="editPairs('{{p}}')"></div>)~"
+    R"~({{kind}})~"
+    R"~(<div><label for="{{p}}-value-input-{{i}}">{{value_label}}</label>)~"
+    R"~(<input id="{{p}}-value-input-{{i}}" type="text" value="{{value}}" data-raw="{{raw_value}}"{{equals}} )~"
+    R"~(spellcheck="false" oninput="editPairs('{{p}}')"></div>)~"
+    R"~(</div>)~"
+    R"~(<button type="button" class="button-danger" onclick="removePair('{{p}}', {{i}})">Remove</button>)~"
+    R"~(</div>)~";
+
+constexpr MarkupTemplate enabled_template =
+    R"~(<input id="{{p}}-enabled-input-{{i}}" class="pair-enabled" type="checkbox" )~"
+    R"~(aria-label="Include parameter"{{checked}} onchange="editPairs('{{p}}')">)~";
+
+constexpr MarkupTemplate kind_template =
+    R"~(<div><label for="{{p}}-kind-input-{{i}}">Kind</label>)~"
+    R"~(<select id="{{p}}-kind-input-{{i}}" onchange="editPairs('{{p}}')">)~"
+    R"~(<option value="text"{{text}}>Text</option><option value="file"{{file}}>File</option>)~"
+    R"~(</select></div>)~";
+
+Markup when(bool condition, MarkupTemplate markup) { return condition ? fill_markup(markup) : Markup(); }
+
+Markup row_markup(PairTable table, std::size_t position, const PairRow& row) {
+  const std::string p(pair_table_name(table));
+  const std::string i = std::to_string(position);
+  Markup enabled;
+  if (table == PairTable::Query) {
+    enabled = fill_markup(enabled_template, {{"p", p}, {"i", i}, {"checked", when(row.enabled, " checked")}});
+  }
+  Markup kind;
+  if (table == PairTable::Part) {
+    kind = fill_markup(kind_template,
+                       {{"p", p}, {"i", i}, {"text", when(!row.is_file, " selected")}, {"file", when(row.is_file, " selected")}});
+  }
+  const bool part = table == PairTable::Part;
+  return fill_markup(row_template, {{"p", p},
+                                    {"i", i},
+                                    {"added", when(row.added, R"~( data-added="")~")},
+                                    {"enabled", enabled},
+                                    {"kind", kind},
+                                    {"key_label", part ? "Name" : "Key"},
+                                    {"value_label", part ? (row.is_file ? "File in the project" : "Text") : "Value"},
+                                    {"key", row.key},
+                                    {"raw_key", row.raw_key},
+                                    {"value", row.value},
+                                    {"raw_value", row.raw_value},
+                                    {"equals", when(row.has_equals, R"~( data-equals="")~")}});
+}
+
+std::string field_id(PairTable table, std::string_view field, std::size_t position) {
+  return "#" + std::string(pair_table_name(table)) + "-" + std::string(field) + "-input-" + std::to_string(position);
+}
+
+}  // namespace
+
+std::string_view pair_table_name(PairTable table) {
+  switch (table) {
+    case PairTable::Query: return "query";
+    case PairTable::Form: return "form";
+    case PairTable::Part: return "part";
+  }
+  return "query";
+}
+
+bool pair_table_from_name(std::string_view name, PairTable& table) {
+  for (PairTable each : {PairTable::Query, PairTable::Form, PairTable::Part}) {
+    if (pair_table_name(each) == name) {
+      table = each;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string_view pair_list_selector(PairTable table) {
+  switch (table) {
+    case PairTable::Query: return "#query-params";
+    case PairTable::Form: return "#form-fields";
+    case PairTable::Part: return "#multipart-parts";
+  }
+  return "#query-params";
+}
+
+std::string shown_component(std::string_view raw) {
+  std::string decoded = text::decode_component(raw);
+  return text::is_valid_utf8(decoded) ? decoded : std::string(raw);
+}
+
+std::string raw_component(PairTable table, std::string_view shown, std::string_view drawn_from) {
+  if (table == PairTable::Part) return std::string(shown);
+  if (shown_component(drawn_from) == shown) return std::string(drawn_from);
+  return table == PairTable::Query ? text::encode_query_component(shown) : text::encode_form_component(shown);
+}
+
+PairRow pair_row_of(const text::RawPair& pair) {
+  PairRow row;
+  row.raw_key = pair.key;
+  row.raw_value = pair.value;
+  row.key = shown_component(pair.key);
+  row.value = shown_component(pair.value);
+  row.has_equals = pair.has_equals;
+  return row;
+}
+
+text::RawPair raw_pair_of(PairTable table, const PairRow& row) {
+  std::string value = raw_component(table, row.value, row.raw_value);
+  return text::RawPair{raw_component(table, row.key, row.raw_key), value, row.has_equals || !value.empty()};
+}
+
+void draw_pair_rows(PairTable table, const std::vector<PairRow>& rows) {
+  std::optional<val> list = find_single_element(pair_list_selector(table));
+  if (!list) return;
+  Markup markup;
+  for (std::size_t at = 0; at < rows.size(); ++at) markup += row_markup(table, at, rows[at]);
+  set_element_inner_html(*list, markup);
+}
+
+std::vector<PairRow> read_pair_rows(PairTable table) {
+  std::vector<PairRow> rows;
+  std::optional<val> list = find_single_element(pair_list_selector(table));
+  if (!list) return rows;
+  val row_elements = list->call<val>("querySelectorAll", page_text(".pair-row"));
+  const unsigned count = row_elements["length"].as<unsigned>();
+  rows.reserve(count);
+  for (unsigned at = 0; at < count; ++at) {
+    PairRow row;
+    row.added = get_element_attribute(row_elements[at], "data-added").has_value();
+    std::optional<val> key = find_single_element(field_id(table, "key", at));
+    std::optional<val> value = find_single_element(field_id(table, "value", at));
+    if (!key || !value) continue;
+    row.key = (*key)["value"].as<std::string>();
+    row.value = (*value)["value"].as<std::string>();
+    row.raw_key = get_element_attribute(*key, "data-raw").value_or("");
+    row.raw_value = get_element_attribute(*value, "data-raw").value_or("");
+    row.has_equals = get_element_attribute(*value, "data-equals").has_value();
+    if (std::optional<val> box = find_single_element(field_id(table, "enabled", at))) {
+      row.enabled = (*box)["checked"].as<bool>();
+    }
+    if (std::optional<val> kind = find_single_element(field_id(table, "kind", at))) {
+      row.is_file = (*kind)["value"].as<std::string>() == "file";
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+}  // namespace tarnwick::ui
