@@ -7,6 +7,7 @@
 #include <ctime>
 #include <optional>
 #include <random>
+#include <vector>
 
 #include "common/variables/references.h"
 
@@ -119,26 +120,44 @@ DynamicValues& system_dynamic_values() {
 
 Result<std::string> resolve(std::string_view text, const Variables& variables, std::string_view environment,
                             DynamicValues& dynamic) {
-  std::string out;
-  out.reserve(text.size());
-  std::size_t copied = 0;
+  // The values are looked up first, so that the text is built in one allocation of its
+  // final size: growing a body of megabytes would copy it again each time.
+  struct Replacement {
+    std::size_t begin;
+    std::size_t end;
+    const std::string* value;  // a variable's, or `generated`
+    std::string generated;
+  };
+  std::vector<Replacement> replacements;
+  std::size_t size = text.size();
   std::optional<std::string_view> missing;
   for_each_reference(text, [&](const Reference& reference) {
-    out.append(text.substr(copied, reference.begin - copied));
-    copied = reference.end;
+    Replacement& replacement = replacements.emplace_back(Replacement{reference.begin, reference.end, nullptr, {}});
     if (reference.dynamic) {
       if (auto value = dynamic_value(reference.name, dynamic)) {
-        out += *value;
-        return true;
+        replacement.generated = std::move(*value);
+      } else {
+        missing = reference.name;
       }
     } else if (auto found = variables.find(reference.name); found != variables.end()) {
-      out += found->second.value;
-      return true;
+      replacement.value = &found->second.value;
+    } else {
+      missing = reference.name;
     }
-    missing = reference.name;
-    return false;
+    if (missing) return false;
+    size = size - (reference.end - reference.begin) +
+           (replacement.value != nullptr ? replacement.value->size() : replacement.generated.size());
+    return true;
   });
   if (missing) return error(undefined(*missing, environment));
+  std::string out;
+  out.reserve(size);
+  std::size_t copied = 0;
+  for (const Replacement& replacement : replacements) {
+    out.append(text.substr(copied, replacement.begin - copied));
+    out.append(replacement.value != nullptr ? *replacement.value : replacement.generated);
+    copied = replacement.end;
+  }
   out.append(text.substr(copied));
   return out;
 }
