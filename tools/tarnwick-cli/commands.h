@@ -6,12 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "host/http/send_control.h"
+
 #include "tools/tarnwick-cli/console.h"
 
 namespace tarnwick::cli {
 
 int list_command(std::vector<std::string> args, const Console& console);
-int run_command(std::vector<std::string> args, const Console& console);
+// `interrupt`, when given, is cancelled by Ctrl+C: the send in flight stops, the rest are
+// not run, and what ran is still reported.
+int run_command(std::vector<std::string> args, const Console& console, http::SendControl* interrupt = nullptr);
 int export_curl_command(std::vector<std::string> args, const Console& console);
 int import_curl_command(std::vector<std::string> args, std::istream& in, const Console& console);
 

@@ -18,6 +18,7 @@ struct Console {
 // Exit statuses of every command.
 inline constexpr int exit_ok = 0;
 inline constexpr int exit_failed = 1;  // something failed: a request, a status, the input
+inline constexpr int exit_interrupted = 130;  // Ctrl+C, as shells report a SIGINT
 inline constexpr int exit_usage = 2;   // bad arguments, or a folder that is not a project
 
 // "tarnwick-cli: <problem>" on err; returns `status`.

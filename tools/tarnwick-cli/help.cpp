@@ -71,9 +71,14 @@ Options:
   --report junit FILE   write a JUnit XML report to FILE
   --report json FILE    write a JSON report to FILE (both may be given)
   --bail                stop at the first failure; later requests are reported skipped
+  --max-time SECONDS    give each request at most this long, redirects included
+  --verbose             print the redirects each response came through
+
+A request that could not be sent says why after its error. Ctrl+C stops the request in
+flight, reports what ran and exits with 130; a second Ctrl+C exits at once.
 
 Exit status: 0 when nothing failed, 1 when something did, 2 for wrong arguments or a
-folder that is not a Tarnwick project (no requests.json, or a damaged one).
+folder that is not a Tarnwick project (no requests.json, or a damaged one), 130 after Ctrl+C.
 )" + variables_help();
 }
 

@@ -10,6 +10,7 @@
 
 #include "tools/tarnwick-cli/commands.h"
 #include "tools/tarnwick-cli/help.h"
+#include "tools/tarnwick-cli/interrupt.h"
 
 namespace {
 
@@ -46,7 +47,10 @@ int main(int argc, char** argv) {
     return exit_ok;
   }
   if (command == "list") return list_command(std::move(words), console);
-  if (command == "run") return run_command(std::move(words), console);
+  if (command == "run") {
+    InterruptWatch interrupt;
+    return run_command(std::move(words), console, &interrupt.control());
+  }
   if (command == "export-curl") return export_curl_command(std::move(words), console);
   if (command == "import-curl") return import_curl_command(std::move(words), std::cin, console);
   return usage_problem(console, "", "Unknown command " + command + ".");

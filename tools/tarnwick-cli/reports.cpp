@@ -193,6 +193,10 @@ std::string json_report(const std::string& project_folder, const std::vector<Run
     if (outcome.kind == RunOutcome::Kind::FailedCall) {
       out.key("error");
       text_value(outcome.error);
+      if (!outcome.cause.empty()) {
+        out.key("cause");
+        text_value(outcome.cause);
+      }
     }
     if (outcome.kind != RunOutcome::Kind::Skipped) {
       out.key("timeMs");

@@ -2,6 +2,8 @@
 // request, reports for CI, and an exit status that says whether anything failed.
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -30,6 +32,8 @@ struct RunOptions {
   std::vector<std::string> names;
   bool show_body = false;
   bool bail = false;
+  bool verbose = false;
+  std::optional<std::chrono::milliseconds> max_time;
   FailOn fail_on = FailOn::ClientErrors;
   std::optional<std::string> junit_file;
   std::optional<std::string> json_file;
@@ -47,6 +51,17 @@ Result<FailOn> fail_on_from(const std::string& value) {
   if (value == "5xx") return FailOn::ServerErrors;
   if (value == "none") return FailOn::Nothing;
   return error("--fail-on takes 4xx, 5xx or none, not \"" + value + "\".");
+}
+
+// Seconds, as curl's --max-time takes them: a whole or decimal number above zero.
+Result<std::chrono::milliseconds> max_time_from(const std::string& value) {
+  char* end = nullptr;
+  double seconds = std::strtod(value.c_str(), &end);
+  bool whole_text = !value.empty() && end == value.c_str() + value.size();
+  if (!whole_text || !(seconds >= 0.001) || seconds > 86'400) {
+    return error("--max-time takes seconds from 0.001 to 86400, not \"" + value + "\".");
+  }
+  return std::chrono::milliseconds(std::llround(seconds * 1000));
 }
 
 Status read_report(Arguments& arguments, RunOptions& options) {
@@ -72,9 +87,19 @@ Status read_option(const std::string& word, Arguments& arguments, RunOptions& op
   auto environment = read_environment_option(word, arguments, options.environment);
   if (!environment) return std::move(environment).take_error();
   if (*environment) return ok_status();
-  if (word != "--show-body" && word != "--bail") return error("Unknown option " + word + " for run.");
+  if (word == "--max-time") {
+    auto value = arguments.value_of(word);
+    if (!value) return std::move(value).take_error();
+    auto limit = max_time_from(*value);
+    if (!limit) return std::move(limit).take_error();
+    options.max_time = *limit;
+    return ok_status();
+  }
+  if (word != "--show-body" && word != "--bail" && word != "--verbose") {
+    return error("Unknown option " + word + " for run.");
+  }
   if (arguments.has_attached_value()) return error(word + " takes no value.");
-  (word == "--bail" ? options.bail : options.show_body) = true;
+  (word == "--bail" ? options.bail : word == "--verbose" ? options.verbose : options.show_body) = true;
   return ok_status();
 }
 
@@ -154,9 +179,14 @@ class Progress {
   bool shown_;
 };
 
+struct SendSettings {
+  FailOn fail_on = FailOn::ClientErrors;
+  http::SendOptions options;
+};
+
 // Everything the outcome shows has the secrets masked; only what is sent holds them.
-RunOutcome send_one(const StoredRequest& stored, const std::string& folder, FailOn fail_on, std::string* body,
-                    const std::optional<Resolution>& resolution) {
+RunOutcome send_one(const StoredRequest& stored, const std::string& folder, const SendSettings& settings,
+                    std::string* body, const std::optional<Resolution>& resolution, http::SendReport& report) {
   RunOutcome outcome;
   outcome.name = masked(stored.request.name, resolution);
   outcome.method = stored.request.method;
@@ -180,30 +210,45 @@ RunOutcome send_one(const StoredRequest& stored, const std::string& folder, Fail
   auto started = std::chrono::steady_clock::now();
   // A multipart form is built from its description as the window builds it.
   auto arguments = http::with_multipart_body(curl::send_arguments(*sending), folder);
-  auto response = arguments ? http::send_request(arguments.value()) : Result<HttpResponse>(Error{arguments.error()});
+  auto response = arguments ? http::send_request(arguments.value(), settings.options, &report)
+                            : Result<HttpResponse>(Error{arguments.error()});
   outcome.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   if (!response) {
     outcome.kind = RunOutcome::Kind::FailedCall;
     outcome.error = masked(response.error(), resolution);
+    if (report.cause && report.cause->kind != http::FailureKind::Cancelled &&
+        report.cause->kind != http::FailureKind::TimeLimit) {
+      outcome.cause = masked(report.cause->text, resolution);
+    }
     return outcome;
   }
   outcome.status = response->status;
   outcome.status_text = response->status_text;
   outcome.body_bytes = response->body.size();
-  outcome.kind = status_fails(response->status, fail_on) ? RunOutcome::Kind::FailedStatus : RunOutcome::Kind::Passed;
+  outcome.kind =
+      status_fails(response->status, settings.fail_on) ? RunOutcome::Kind::FailedStatus : RunOutcome::Kind::Passed;
   if (body != nullptr) *body = resolution && resolution->has_secrets ? masked(response->body, resolution)
                                                                       : std::move(response->body);
   return outcome;
 }
 
 void print_outcome(const Console& console, const RunOutcome& outcome) {
+  // The cause goes after the error text on the same line, so that a line is still one request.
   std::string result = outcome.kind == RunOutcome::Kind::FailedCall
-                           ? outcome.error
+                           ? outcome.error + (outcome.cause.empty() ? "" : " \u2014 " + outcome.cause)
                            : std::to_string(outcome.status) + " " + outcome.status_text;
   std::string size = outcome.kind == RunOutcome::Kind::FailedCall ? "-" : byte_size(outcome.body_bytes);
   console.out << (outcome.failed() ? "FAIL  " : "ok    ") << one_line(result) << "  " << one_line(outcome.method) << ' '
               << (outcome.url.empty() ? "-" : one_line(outcome.url)) << "  " << milliseconds(outcome.milliseconds)
               << "  " << size << "  " << one_line(outcome.name) << '\n';
+}
+
+// --verbose: the redirects a response came through, a line per response of the chain.
+void print_hops(const Console& console, const http::SendReport& report, const std::optional<Resolution>& resolution) {
+  if (report.hops.size() < 2) return;
+  for (const http::RedirectHop& hop : report.hops) {
+    console.out << "      " << hop.status << ' ' << one_line(masked(hop.url, resolution)) << '\n';
+  }
 }
 
 void print_body(const Console& console, const std::string& body) {
@@ -217,7 +262,11 @@ void print_body(const Console& console, const std::string& body) {
 std::string summary(const RunTotals& totals, std::size_t count) {
   std::string text = std::to_string(count) + (count == 1 ? " request: " : " requests: ") +
                      std::to_string(totals.passed) + " passed, " + std::to_string(totals.failed) + " failed";
-  if (totals.skipped > 0) text += ", " + std::to_string(totals.skipped) + " skipped after the first failure";
+  if (totals.skipped > 0 && totals.interrupted) {
+    text += ", " + std::to_string(totals.skipped) + " not run after the interruption";
+  } else if (totals.skipped > 0) {
+    text += ", " + std::to_string(totals.skipped) + " skipped after the first failure";
+  }
   return text + " (" + milliseconds(totals.milliseconds) + ")";
 }
 
@@ -242,7 +291,7 @@ bool write_reports(const Console& console, const RunOptions& options, const std:
 
 }  // namespace
 
-int run_command(std::vector<std::string> args, const Console& console) {
+int run_command(std::vector<std::string> args, const Console& console, http::SendControl* interrupt) {
   ReadOptions read = read_options(std::move(args), console);
   if (read.exit_status) return *read.exit_status;
   const RunOptions& options = read.options;
@@ -265,8 +314,10 @@ int run_command(std::vector<std::string> args, const Console& console) {
   RunTotals totals;
   Progress progress(console, chosen.size());
   auto started = std::chrono::steady_clock::now();
+  SendSettings settings{options.fail_on, http::SendOptions{interrupt, options.max_time}};
   for (std::size_t i = 0; i < chosen.size(); ++i) {
-    if (options.bail && totals.failed > 0) {
+    totals.interrupted = interrupt != nullptr && interrupt->cancelled();
+    if ((options.bail && totals.failed > 0) || totals.interrupted) {
       RunOutcome skipped;
       skipped.name = masked(chosen[i]->request.name, *resolution);
       skipped.method = chosen[i]->request.method;
@@ -276,10 +327,12 @@ int run_command(std::vector<std::string> args, const Console& console) {
     }
     progress.sending(i, masked(chosen[i]->request.name, *resolution));
     std::string body;
-    RunOutcome outcome =
-        send_one(*chosen[i], options.folder, options.fail_on, options.show_body ? &body : nullptr, *resolution);
+    http::SendReport report;
+    RunOutcome outcome = send_one(*chosen[i], options.folder, settings, options.show_body ? &body : nullptr,
+                                  *resolution, report);
     progress.clear();
     print_outcome(console, outcome);
+    if (options.verbose) print_hops(console, report, *resolution);
     if (options.show_body && outcome.kind != RunOutcome::Kind::FailedCall) print_body(console, body);
     console.out.flush();
     ++(outcome.failed() ? totals.failed : totals.passed);
@@ -289,6 +342,7 @@ int run_command(std::vector<std::string> args, const Console& console) {
   console.out << summary(totals, chosen.size()) << '\n';
 
   bool reports_written = write_reports(console, options, outcomes, totals);
+  if (interrupt != nullptr && interrupt->cancelled()) return exit_interrupted;
   return totals.failed > 0 || !reports_written ? exit_failed : exit_ok;
 }
 

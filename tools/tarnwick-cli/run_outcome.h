@@ -19,6 +19,7 @@ struct RunOutcome {
   std::uint16_t status = 0;
   std::string status_text;
   std::string error;  // the send's error text for FailedCall
+  std::string cause;  // and its cause in plain words, when known
   double milliseconds = 0;
   std::size_t body_bytes = 0;
 
@@ -29,6 +30,7 @@ struct RunTotals {
   std::size_t passed = 0;
   std::size_t failed = 0;
   std::size_t skipped = 0;
+  bool interrupted = false;  // Ctrl+C stopped the run; the skipped ones were not reached
   double milliseconds = 0;
 };
 

@@ -36,6 +36,7 @@ void init() {
   define_components();
 
   listen("keydown", "saveRequestShortcut");
+  listen("keydown", "cancelRequestShortcut");
   listen("copy", "copyResponseText");
   listen("keydown", "handleShortcutKey");
   listen("scroll", "revealMoreCards");

@@ -17,6 +17,7 @@
 #include "ui/screens/response_raw.h"
 #include "ui/screens/response_text_view.h"
 #include "ui/screens/root.h"
+#include "ui/screens/send_controls.h"
 
 namespace tarnwick::ui {
 namespace {
@@ -96,6 +97,8 @@ CallbackList build_callback_list() {
            CallbackEntry{"openProject", "open_project", &run_open_project},
            CallbackEntry{"openRequest", "open_request", &run_open_request},
            CallbackEntry{"postRequest", "post_request", &no_arguments<post_request>},
+           CallbackEntry{"cancelRequest", "cancel_request", &no_arguments<cancel_request>},
+           CallbackEntry{"cancelRequestShortcut", "cancel_request_shortcut", &keyboard_event<cancel_request_shortcut>},
            CallbackEntry{"loadProjects", "load_projects", &no_arguments<load_projects>},
            CallbackEntry{"loadRequests", "load_requests", &no_arguments<load_requests>},
            CallbackEntry{"removeHeader", "remove_header", &run_remove_header},

@@ -2,7 +2,9 @@
 // response headers and the body, pretty-printed when it is JSON.
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "common/records/fields.h"
@@ -15,6 +17,7 @@
 #include "ui/screens/response_drawing.h"
 #include "ui/screens/response_raw.h"
 #include "ui/screens/root.h"
+#include "ui/screens/send_controls.h"
 
 namespace tarnwick::ui {
 namespace {
@@ -110,6 +113,7 @@ void show_response(const HttpResponse& response, const val& body, double call_ms
     remove_element_attribute(*section, "aria-hidden");
   }
   reset_headers_toggle();
+  set_attribute_of("#response-redirects", "hidden", "");  // until the send's report shows its hops
   set_text_of(headers_box, header_lines(response.headers));
   // A large body's size is known once the worker has it: the previous line goes at once.
   set_text_of("#response-timing", "");
@@ -141,6 +145,11 @@ void post_request() {
     show_failure_status("Enter a domain to send the request.");
     return;
   }
+  Result<std::optional<std::uint64_t>> time_limit = read_time_limit();
+  if (!time_limit) {
+    show_failure_status(time_limit.error());
+    return;
+  }
   // A multipart form's files are read from the project folder when it is sent, so it goes
   // to the command that is given the folder; every other request goes to send_request.
   val arguments = stored_request_value(*form);
@@ -156,18 +165,32 @@ void post_request() {
   }
   show_status("Sending " + request.method + " request\u2026", StatusStyle::Neutral);
   prepare_response_drawing();
+  const std::string send_id = begin_send();
+  arguments.set("sendId", page_text(send_id));
+  if (*time_limit) arguments.set("timeLimitMs", val(static_cast<double>(**time_limit)));
   const double called_at = now_ms();
   run_host_call<ReceivedResponse>({
       .command = command,
       .texts = {.prepare = "Could not prepare request: ", .call = "", .read = "Could not read response: "},
       .prepare = arguments_of(arguments),
       .read = &read_received_response,
-      .show_failure = &show_send_failure,
+      .show_failure =
+          [send_id](const std::string& text) {
+            // A cancelled send is no failure: the user asked for it, and the view stays.
+            if (end_send(send_id)) {
+              show_status("Request cancelled.", StatusStyle::Neutral);
+              return;
+            }
+            show_send_failure(text);
+            show_send_report(send_id, /*failed=*/true);
+          },
       .succeed =
-          [called_at](ReceivedResponse received) {
+          [called_at, send_id](ReceivedResponse received) {
+            end_send(send_id);
             const double call_ms = now_ms() - called_at;
             show_status_of(received.response);
             show_response(received.response, received.body, call_ms);
+            show_send_report(send_id, /*failed=*/false);
           },
   });
 }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <thread>
 
 extern char** environ;
 
@@ -40,7 +41,8 @@ struct Pipe {
 
 }  // namespace
 
-Finished run_program(const std::vector<std::string>& argv, const std::string& input) {
+Finished run_program(const std::vector<std::string>& argv, const std::string& input,
+                     std::function<void(int pid)> started) {
   ::signal(SIGPIPE, SIG_IGN);
   Pipe in, out, err;
   posix_spawn_file_actions_t actions;
@@ -59,6 +61,8 @@ Finished run_program(const std::vector<std::string>& argv, const std::string& in
   in.close_read();
   out.close_write();
   err.close_write();
+  std::thread watcher;
+  if (started) watcher = std::thread(started, static_cast<int>(child));
 
   std::size_t written = 0;
   if (input.empty()) in.close_write();
@@ -88,6 +92,7 @@ Finished run_program(const std::vector<std::string>& argv, const std::string& in
   }
   int status = 0;
   ::waitpid(child, &status, 0);
+  if (watcher.joinable()) watcher.join();
   if (WIFEXITED(status)) finished.exit_status = WEXITSTATUS(status);
   return finished;
 }

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <signal.h>
+
+#include <chrono>
 #include <filesystem>
 #include <sstream>
+#include <thread>
 
 #include "child_process.h"
 #include "project_fixture.h"
@@ -224,6 +228,77 @@ print(ascii(report['project'][-5:]), *[ascii(r['name']) for r in report['request
   EXPECT_EQ(parsed.out, R"('proj\ufffd' 'max \ufffd' 'swap \ufffd' 'bell \ufffd' 'fine \xe9'
 'proj\ufffd' 'max \uffff' 'swap \ufffe' 'bell \x07' 'fine \xe9'
 )");
+}
+
+}  // namespace
+}  // namespace tarnwick::cli::testing
+
+namespace tarnwick::cli::testing {
+namespace {
+
+// A send that can not finish: the server takes the request and answers half a body.
+class SlowRunTest : public RunTest {
+ protected:
+  http::testing::StallingServer stalling{"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nhalf"};
+};
+
+TEST_F(SlowRunTest, MaxTimeEndsASlowRequestAndTheRunGoesOn) {
+  save("Slow", "GET", stalling.origin(), "/drip");
+  Finished finished = run({"--max-time", "0.3", "Slow", "Ok"});
+  EXPECT_EQ(finished.exit_status, 1);
+  EXPECT_NE(finished.out.find("FAIL  The request took longer than its time limit of 0.3 s.  GET " +
+                              stalling.origin() + "/drip  "),
+            std::string::npos)
+      << finished.out;
+  EXPECT_NE(finished.out.find("ok    200 OK  GET " + server.origin() + "/ok"), std::string::npos) << finished.out;
+
+  for (const char* bad : {"0", "soon", "-2", "1e9", ""}) {
+    Finished refused = run({"--max-time", bad, "Ok"});
+    EXPECT_EQ(refused.exit_status, 2) << bad;
+    EXPECT_NE(refused.err.find("--max-time takes seconds from 0.001 to 86400"), std::string::npos) << refused.err;
+  }
+}
+
+TEST_F(SlowRunTest, FailuresSayWhyAndVerboseShowsTheRedirects) {
+  tarnwick::testing::TempFolder reports;
+  Finished finished = run({"--report", "json", (reports / "r.json").string(), "Down"});
+  EXPECT_NE(finished.out.find("FAIL  HTTP request failed: error sending request for url (" + down_origin +
+                              "/) \u2014 Connection refused: nothing accepts connections on 127.0.0.1 port "),
+            std::string::npos)
+      << finished.out;
+  auto report = nlohmann::json::parse(read_file(reports / "r.json"));
+  EXPECT_TRUE(report["requests"][0]["cause"].get<std::string>().starts_with("Connection refused")) << report.dump();
+
+  http::testing::LoopbackServer redirecting{[](const http::testing::ReceivedRequest& received) {
+    if (received.target == "/old") return http::testing::http_response(301, "", {{"Location", "/new"}});
+    return http::testing::http_response(200, "new");
+  }};
+  save("Moved", "GET", redirecting.origin(), "/old");
+  finished = run({"--verbose", "Moved", "Ok"});
+  EXPECT_NE(finished.out.find("  Moved\n      301 " + redirecting.origin() + "/old\n      200 " + redirecting.origin() +
+                              "/new\nok    200 OK  GET " + server.origin() + "/ok"),
+            std::string::npos)
+      << finished.out;
+}
+
+TEST_F(SlowRunTest, CtrlCStopsTheSendInFlightAndReportsWhatRan) {
+  save("Slow", "GET", stalling.origin(), "/drip");
+  tarnwick::testing::TempFolder reports;
+  std::string report_file = (reports / "r.json").string();
+  std::vector<std::string> argv{TARNWICK_CLI_PATH, "run", folder(), "--report", "json", report_file, "Ok", "Slow", "Missing"};
+  Finished finished = run_program(argv, "", [this](int pid) {
+    if (stalling.wait_for_connection()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ::kill(pid, SIGINT);
+  });
+  EXPECT_EQ(finished.exit_status, 130) << finished.out << finished.err;
+  EXPECT_NE(finished.out.find("FAIL  Request cancelled.  GET " + stalling.origin() + "/drip"), std::string::npos)
+      << finished.out;
+  EXPECT_NE(finished.out.find("3 requests: 1 passed, 1 failed, 1 not run after the interruption"), std::string::npos)
+      << finished.out;
+  EXPECT_TRUE(stalling.wait_for_close(std::chrono::seconds(5)));
+  auto report = nlohmann::json::parse(read_file(reports / "r.json"));
+  ASSERT_EQ(report["requests"].size(), 3u);
+  EXPECT_EQ(report["requests"][2]["outcome"], "skipped");
 }
 
 }  // namespace
