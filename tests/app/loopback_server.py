@@ -20,6 +20,15 @@ class _Handler(http.server.BaseHTTPRequestHandler):
             server.seen.append((self.command, self.path, body, dict(self.headers.items())))
         if self.path.startswith("/slow"):
             time.sleep(30)
+        if self.path.startswith("/hop/"):
+            # /hop/N redirects N times before the page /hop/0 answers.
+            left = int(self.path.split("/")[2])
+            if left > 0:
+                self.send_response(302 if left % 2 == 0 else 301)
+                self.send_header("Location", f"/hop/{left - 1}")
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+                return
         if self.path.startswith("/big"):
             size = 10 * 1024 * 1024  # text in lines of 100 bytes, like a large log or listing
             payload = ((b"x" * 99 + b"\n") * (size // 100 + 1))[:size]

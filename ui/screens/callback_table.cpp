@@ -98,6 +98,7 @@ CallbackList build_callback_list() {
            CallbackEntry{"openRequest", "open_request", &run_open_request},
            CallbackEntry{"postRequest", "post_request", &no_arguments<post_request>},
            CallbackEntry{"cancelRequest", "cancel_request", &no_arguments<cancel_request>},
+           CallbackEntry{"rememberTimeLimit", "remember_time_limit", &no_arguments<remember_time_limit>},
            CallbackEntry{"cancelRequestShortcut", "cancel_request_shortcut", &keyboard_event<cancel_request_shortcut>},
            CallbackEntry{"loadProjects", "load_projects", &no_arguments<load_projects>},
            CallbackEntry{"loadRequests", "load_requests", &no_arguments<load_requests>},

@@ -18,6 +18,7 @@
 #include "ui/screens/request_actions.h"
 #include "ui/screens/response_raw.h"
 #include "ui/screens/request_helpers.h"
+#include "ui/screens/send_controls.h"
 
 namespace tarnwick::ui {
 namespace {
@@ -85,7 +86,8 @@ constexpr MarkupTemplate editor_template =
     R"~(<div id="header-list" class="header-list"></div>)~"
     R"~(<button type="button" class="button-secondary" onclick="addHeader()">Add header</button></div>)~"
     R"~(<div class="field time-limit-field"><label for="time-limit-input">Time limit in seconds</label>)~"
-    R"~(<input id="time-limit-input" type="text" inputmode="decimal" placeholder="No limit"></div>)~"
+    R"~(<input id="time-limit-input" type="text" inputmode="decimal" placeholder="No limit" )~"
+    R"~(onchange="rememberTimeLimit()"></div>)~"
     R"~(<div class="form-actions">)~"
     R"~(<button type="button" onclick="saveRequest()">Save request</button>)~"
     R"~(<button type="button" class="button-secondary" onclick="postRequest()">Send request</button>)~"
@@ -243,6 +245,7 @@ void render_editor(const Component& editor) {
   install_request_helpers(element);
   warm_response_fonts();
   apply_response_view_preference();
+  apply_time_limit_preference();
 }
 
 }  // namespace

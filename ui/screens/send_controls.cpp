@@ -20,6 +20,8 @@ constexpr std::string_view cancel_button = "#cancel-request-button";
 constexpr std::string_view error_detail = "#request-error-detail";
 constexpr std::string_view redirect_list = "#response-redirects";
 constexpr double longest_limit_seconds = 86'400;
+// The user's time limit, kept with their other preferences, never in the project.
+constexpr std::string_view limit_preference = "sendTimeLimitMs";
 
 struct PendingSend {
   std::string id;
@@ -177,6 +179,42 @@ void show_send_report(const std::string& id, bool failed) {
 
 void hide_error_detail() { show_error_detail(""); }
 
+void apply_time_limit_preference() {
+  run_host_call<val>({
+      .command = "load_preferences",
+      .texts = {.prepare = "", .call = "Could not read preferences: ", .read = ""},
+      .prepare = no_arguments(),
+      .read = &read_report,
+      .show_failure = [](const std::string& text) { console_error({page_text(text)}); },
+      .succeed =
+          [](val preferences) {
+            if (preferences.isNull() || preferences.typeOf().as<std::string>() != "object") return;
+            val limit = preferences[std::string(limit_preference)];
+            std::optional<val> field = find_single_element("#time-limit-input");
+            if (!limit.isNumber() || !field || !field->operator[]("value").as<std::string>().empty()) return;
+            double seconds = limit.as<double>() / 1000;
+            field->set("value", val::global("String")(val(seconds)));
+          },
+  });
+}
+
+void remember_time_limit() {
+  Result<std::optional<std::uint64_t>> limit = read_time_limit();
+  if (!limit) return;  // said when sending; a bad value is not kept
+  val arguments = val::object();
+  arguments.set("name", page_text(limit_preference));
+  arguments.set("value", *limit ? val(static_cast<double>(**limit)) : val::null());
+  run_host_call<val>({
+      .command = "save_preference",
+      .texts = {.prepare = "", .call = "Could not remember the time limit: ", .read = ""},
+      .prepare = arguments_of(arguments),
+      .read = &read_report,
+      // The limit still applies to this editor's sends; only the next editor will not know.
+      .show_failure = [](const std::string& text) { console_error({page_text(text)}); },
+      .succeed = [](val) {},
+  });
+}
+
 void cancel_request() {
   // The newest send still running: the one the status line speaks of.
   for (auto send = pending().rbegin(); send != pending().rend(); ++send) {
@@ -191,6 +229,9 @@ void cancel_request_shortcut(const val& event) {
   val key = event["key"];
   if (!key.isString() || key.as<std::string>() != "Escape") return;
   if (!find_single_element("#request-name-input")) return;
+  // With a dialog open, Escape is the dialog's.
+  val open_dialog = val::global("document").call<val>("querySelector", page_text("[role=dialog]:not([hidden])"));
+  if (!open_dialog.isNull()) return;
   bool any = false;
   for (const PendingSend& send : pending()) any = any || !send.cancelled;
   if (!any) return;

@@ -30,7 +30,12 @@ void show_send_report(const std::string& id, bool failed);
 // Hides the cause line (a new send starts, or a response arrived).
 void hide_error_detail();
 
+// Fills the time limit field from the user's preferences (the editor's first look only: a
+// limit typed meanwhile stays).
+void apply_time_limit_preference();
+
 // Handlers of the global callbacks.
+void remember_time_limit();
 void cancel_request();
 void cancel_request_shortcut(const emscripten::val& event);
 

@@ -1,0 +1,102 @@
+"""Sending under control in the real window under Xvfb, driven through WebKit's WebDriver: a
+send to a server that never answers shows Cancel beside the status line, Cancel ends it with
+"Request cancelled." in the neutral style while the last response stays, and a redirected
+answer lists its hops above the headers. Screenshots are kept in the work folder."""
+
+import os
+import shutil
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from loopback_server import LoopbackServer  # noqa: E402
+from webdriver_client import (Driver, app_test_options, check, failures, fresh_session_folders,  # noqa: E402
+                              snapshot)
+
+
+def visible(driver, selector):
+    return driver.run(
+        "const e = document.querySelector(arguments[0]);"
+        "return Boolean(e) && !e.closest('[hidden]') && e.getClientRects().length > 0;", selector)
+
+
+def wait_visible(driver, selector):
+    return driver.wait_for(
+        "const e = document.querySelector(arguments[0]);"
+        "return Boolean(e) && !e.closest('[hidden]') && e.getClientRects().length > 0;",
+        selector, what=selector)
+
+
+def status_line(driver):
+    return driver.run("const s = document.querySelector('#request-status'); return [s.textContent, s.className];")
+
+
+def open_new_request(driver, project):
+    driver.wait_for("return document.body.innerText.includes('No projects yet.');", what="the project list")
+    driver.click_on('button[onclick="showProjectFolderDialog()"]')
+    wait_visible(driver, "#project-folder-dialog")
+    driver.type_into(driver.find("#project-folder-input"), project)
+    driver.click_on('#project-folder-dialog button[onclick="addProject()"]')
+    driver.click_on("#project-list .request-card")
+    driver.wait_for("return document.querySelector('#request-list');", what="the saved-request list")
+    driver.click_on('button[onclick="newRequest()"]')
+    wait_visible(driver, "#request-name-input")
+
+
+def send(driver):
+    driver.click_on('button[onclick="postRequest()"]')
+
+
+def main():
+    options = app_test_options()
+    home, env = fresh_session_folders(options.work, "send-controls")
+    project = os.path.join(home, "project")
+    os.makedirs(project)
+    with open(os.path.join(project, ".gitignore"), "w", encoding="utf-8") as ignore:
+        ignore.write("headers.json\n")
+    server = LoopbackServer()
+    driver = None
+    try:
+        driver = Driver(options.driver, options.app, env, os.path.join(options.work, "driver.log"))
+        open_new_request(driver, project)
+        driver.type_into(driver.find("#domain-input"), server.origin)
+        driver.type_into(driver.find("#endpoint-input"), "/hop/3")
+        send(driver)
+        wait_visible(driver, "#response-redirects")
+        hops = driver.run("return [...document.querySelectorAll('#response-redirects li')].map(li => li.textContent);")
+        check("a redirected answer lists every hop with its status",
+              hops == [f"301 {server.origin}/hop/3", f"302 {server.origin}/hop/2", f"301 {server.origin}/hop/1",
+                       f"200 {server.origin}/hop/0"], hops)
+        url_line = driver.run("return document.querySelector('#request-url').textContent;")
+        check("the URL line keeps the requested URL", url_line == f"GET {server.origin}/hop/3", url_line)
+        driver.run("document.querySelector('#request-status').scrollIntoView();")
+        snapshot(driver, options.work, "1-redirect-chain")
+
+        driver.run("document.querySelector('#endpoint-input').value = '';")
+        driver.type_into(driver.find("#endpoint-input"), "/slow")
+        send(driver)
+        wait_visible(driver, "#cancel-request-button")
+        check("Cancel shows while the send is pending", status_line(driver)[0].startswith("Sending GET request"),
+              status_line(driver))
+        snapshot(driver, options.work, "2-send-pending")
+        driver.click_on("#cancel-request-button")
+        driver.wait_for("return document.querySelector('#request-status').textContent === 'Request cancelled.';",
+                        what="the cancelled send")
+        check("a cancelled send is said in the neutral style",
+              status_line(driver) == ["Request cancelled.", "request-status"], status_line(driver))
+        check("Cancel goes once nothing is pending", not visible(driver, "#cancel-request-button"))
+        check("the last response stays on view", visible(driver, "#response-redirects") and
+              "loopback" in driver.run("return document.querySelector('#request-result').textContent;"))
+        driver.run("document.querySelector('#request-status').scrollIntoView();")
+        snapshot(driver, options.work, "3-send-cancelled")
+    finally:
+        if driver:
+            driver.quit()
+        server.stop()
+        shutil.rmtree(home, ignore_errors=True)
+    print(f"{len(failures)} failed" if failures else "all passed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
