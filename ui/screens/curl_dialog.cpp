@@ -36,7 +36,7 @@ constexpr MarkupTemplate dialog_template =
     R"~(<p>Paste a curl command line as API documentation or a browser&apos;s &quot;Copy as cURL&quot; )~"
     R"~(gives it. It is only read, never run.</p>)~"
     R"~(<div class="field curl-import-field"><label for="curl-import-input">curl command</label>)~"
-    R"~(<textarea id="curl-import-input" spellcheck="false" rows="5" )~"
+    R"~(<textarea id="curl-import-input" spellcheck="false" rows="4" )~"
     R"~(placeholder="curl https://api.example.com/v1/items -H &apos;accept: application/json&apos;" )~"
     R"~(oninput="readPastedCurl()"></textarea></div>)~"
     R"~(<div class="field curl-import-field"><label for="curl-import-name">Name</label>)~"
