@@ -158,6 +158,19 @@ class Driver:
         self._session("POST", "/actions", {"actions": [{"type": "key", "id": "keyboard", "actions": actions}]})
         self._session("DELETE", "/actions")
 
+    # WebDriver's codes of the keys the tests press.
+    KEYS = {"Escape": "\uE00C", "Enter": "\uE007", "Tab": "\uE004", "ArrowDown": "\uE015", "ArrowUp": "\uE013"}
+
+    def press(self, key, control=False):
+        """Presses one key (a name of KEYS or a character), with Control held when asked."""
+        key = self.KEYS.get(key, key)
+        keys = [("keyDown", key), ("keyUp", key)]
+        if control:
+            keys = [("keyDown", "\uE009")] + keys + [("keyUp", "\uE009")]
+        actions = [{"type": kind, "value": value} for kind, value in keys]
+        self._session("POST", "/actions", {"actions": [{"type": "key", "id": "keyboard", "actions": actions}]})
+        self._session("DELETE", "/actions")
+
     def text(self, element):
         return self._session("GET", f"/element/{element}/text")
 
