@@ -6,15 +6,13 @@
 #include "ui/runtime/page_helpers.h"
 #include "ui/runtime/page_records.h"
 #include "ui/screens/card_list.h"
+#include "ui/screens/confirm_dialog.h"
 #include "ui/screens/root.h"
 
 namespace tarnwick::ui {
 namespace {
 
-using emscripten::val;
-
 constexpr std::string_view dialog = "#remove-project-dialog";
-constexpr std::string_view dialog_error = "#remove-project-error";
 
 constexpr MarkupTemplate remove_dialog_template =
     R"~(<div id="remove-project-dialog" class="leave-dialog" role="dialog" aria-modal="true" )~"
@@ -35,16 +33,8 @@ constexpr MarkupTemplate remove_dialog_template =
 Markup remove_project_dialog() { return fill_markup(remove_dialog_template); }
 
 void ask_remove_project(const std::string& path) {
-  std::optional<val> found = find_single_element(dialog);
-  if (!found) return;
-  set_element_attribute(*found, "data-project-path", path);
-  set_text_of("#remove-project-title", "Remove \u201C" + project_cards().label_of(path).value_or(path) + "\u201D from the list?");
-  set_text_of(dialog_error, "");
-  set_attribute_of(dialog_error, "hidden", "");
-  remove_element_attribute(*found, "hidden");
-  if (std::optional<val> cancel = find_single_element("#remove-project-dialog [data-dialog-cancel]")) {
-    cancel->call<void>("focus");
-  }
+  open_confirm_dialog(dialog, "data-project-path", path,
+                      "Remove \u201C" + project_cards().label_of(path).value_or(path) + "\u201D from the list?");
 }
 
 void hide_remove_project_dialog() { set_attribute_of(dialog, "hidden", ""); }
@@ -59,11 +49,7 @@ void remove_project() {
                 .read = "Could not read the answer: "},
       .prepare = arguments_of(text_object({{"path", *path}})),
       .read = &read_optional_text,  // the answer is null
-      .show_failure =
-          [](const std::string& text) {
-            set_text_of(dialog_error, text);
-            remove_attribute_of(dialog_error, "hidden");
-          },
+      .show_failure = [](const std::string& text) { show_confirm_dialog_error(dialog, text); },
       .succeed =
           [](std::optional<std::string>) {
             hide_remove_project_dialog();

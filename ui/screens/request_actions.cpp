@@ -7,16 +7,14 @@
 #include "ui/runtime/page_helpers.h"
 #include "ui/runtime/page_records.h"
 #include "ui/screens/card_list.h"
+#include "ui/screens/confirm_dialog.h"
 #include "ui/screens/editor.h"
 #include "ui/screens/root.h"
 
 namespace tarnwick::ui {
 namespace {
 
-using emscripten::val;
-
 constexpr std::string_view dialog = "#delete-request-dialog";
-constexpr std::string_view dialog_error = "#delete-request-error";
 constexpr std::string_view picker_status = "#request-picker-status";
 
 constexpr MarkupTemplate delete_dialog_template =
@@ -58,17 +56,7 @@ void clear_picker_status() {
 }
 
 void open_delete_dialog(const std::string& id, const std::string& name) {
-  std::optional<val> found = find_single_element(dialog);
-  if (!found) return;
-  set_element_attribute(*found, "data-request-id", id);
-  set_text_of("#delete-request-title", "Delete \u201C" + name + "\u201D?");
-  set_text_of(dialog_error, "");
-  set_attribute_of(dialog_error, "hidden", "");
-  remove_element_attribute(*found, "hidden");
-  // The safe choice has the keyboard: Enter on a dialog that just opened cancels.
-  if (std::optional<val> cancel = find_single_element("#delete-request-dialog [data-dialog-cancel]")) {
-    cancel->call<void>("focus");
-  }
+  open_confirm_dialog(dialog, "data-request-id", id, "Delete \u201C" + name + "\u201D?");
 }
 
 }  // namespace
@@ -140,11 +128,7 @@ void delete_request() {
                 .read = "Could not read the answer: "},
       .prepare = arguments_of(text_object({{"projectPath", project_path}, {"id", *id}})),
       .read = &read_optional_text,  // the answer is null
-      .show_failure =
-          [](const std::string& text) {
-            set_text_of(dialog_error, text);
-            remove_attribute_of(dialog_error, "hidden");
-          },
+      .show_failure = [](const std::string& text) { show_confirm_dialog_error(dialog, text); },
       .succeed =
           [id = *id](std::optional<std::string>) {
             // The request is gone: an editor showing it has nothing left to save.
