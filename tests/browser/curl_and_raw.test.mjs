@@ -106,6 +106,8 @@ describe("Paste cURL", () => {
     assert.deepEqual(savedRequests(), []);
     await page.getByRole("button", { name: "Paste cURL" }).click();
     assert.equal(await page.inputValue("#curl-import-input"), "", "each paste starts afresh");
+    await page.keyboard.press("Escape");
+    assert.equal(await dialog.isVisible(), false, "Escape cancels it too");
     await page.context().close();
   });
 

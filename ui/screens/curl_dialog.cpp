@@ -45,7 +45,8 @@ constexpr MarkupTemplate dialog_template =
     R"~(<p id="curl-import-error" class="request-status request-status-failed" role="alert" hidden></p>)~"
     R"~(<div class="leave-dialog-actions">)~"
     R"~(<button type="button" onclick="savePastedCurl()">Save request</button>)~"
-    R"~(<button type="button" class="button-secondary" onclick="hideCurlImportDialog()">Cancel</button>)~"
+    R"~(<button type="button" class="button-secondary" onclick="hideCurlImportDialog()" data-dialog-cancel>)~"
+    R"~(Cancel</button>)~"
     R"~(</div></div></div>)~";
 
 // The name a request gets when none is typed: what it does, as its card would show it.
