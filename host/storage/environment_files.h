@@ -31,6 +31,9 @@ struct EnvironmentFile {
 // "Environment file http-client.env.json is invalid JSON: {reason} at line L column C".
 Result<EnvironmentFile> read_environment_file(const std::filesystem::path& folder, bool secret);
 
+// The same for a file's text already read.
+Result<EnvironmentFile> parse_environment_file(std::string text, bool secret);
+
 // Adds the file's environments and shared values to `into`: environments it has not met
 // yet at the end of `names`, rows after the rows already there.
 void add_environments(const EnvironmentFile& file, ProjectEnvironments& into);
