@@ -121,6 +121,13 @@ describe("duplicate and delete", () => {
     assert.equal(await page.locator("#request-picker-status").innerText(),
       "Could not duplicate request: The selected request no longer exists.");
     assert.deepEqual(await cardNames(), ["Kept"]);
+
+    // Every dialog of the picker closes on Escape, the pasted-curl one too, keeping the list.
+    await page.getByRole("button", { name: "Paste cURL" }).click();
+    await page.locator("#curl-import-dialog").waitFor({ state: "visible" });
+    await page.keyboard.press("Escape");
+    assert.equal(await visible("#curl-import-dialog"), false);
+    assert.deepEqual(await listed(project), ["Kept"]);
   });
 
   test("in the editor: offered once saved, a dirty form is not copied, delete leaves the editor", async () => {
