@@ -8,6 +8,7 @@
 #include "common/records/write.h"
 #include "host/core/arguments.h"
 #include "host/core/send_commands.h"
+#include "host/core/trust_commands.h"
 #include "host/curl/curl_export.h"
 #include "host/curl/curl_import.h"
 #include "host/curl/prepared_request.h"
@@ -316,6 +317,12 @@ constexpr Command commands[] = {
     // Beside the eight: cancelling a send and what it followed or why it failed.
     {"cancel_send", Run::Sync, without_app<run_cancel_send>},
     {"send_report", Run::Sync, without_app<run_send_report>},
+    // Beside the eight: the certificates and authorities the user trusts.
+    {"load_trust", Run::Sync, with_const_app<run_load_trust>},
+    {"trust_certificate", Run::Sync, with_const_app<run_trust_certificate>},
+    {"remove_trusted_certificate", Run::Sync, with_const_app<run_remove_trusted_certificate>},
+    {"set_ca_file", Run::Sync, with_const_app<run_set_ca_file>},
+    {"set_client_certificate", Run::Sync, with_const_app<run_set_client_certificate>},
     // Beside the eight: the history of sends.
     {"load_history", Run::Sync, with_const_app<run_load_history>},
     {"load_history_entry", Run::Sync, with_const_app<run_load_history_entry>},

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/records/write.h"
+#include "host/core/trust_commands.h"
 #include "host/http/pending_sends.h"
 #include "host/storage/history.h"
 
@@ -96,6 +97,8 @@ Answer send_with_page_controls(const AppHandle& app, const http::SendRequestArgs
   http::SendOptions options;
   options.control = pending.control();
   if (*limit) options.time_limit = std::chrono::milliseconds(**limit);
+  const http::TrustSettings trust = trust_for_sending(app);
+  options.trust = &trust;
   // A send from the page names its project under "history" and is kept there.
   auto history = args.optional_value<storage::HistoryTarget>("history");
   if (!history) return std::move(history).take_error();

@@ -23,6 +23,7 @@ enum class Action {
   DataRaw,     // --data-raw: taken as it stands
   DataUrlencode,
   Json,
+  Insecure,  // refused: certificate checks are never switched off wholesale
   Get,
   Head,
   User,
@@ -64,7 +65,7 @@ constexpr Flag flags[] = {
     {'v', "verbose", false, Action::Ignored},
     {'i', "include", false, Action::Ignored},
     {'L', "location", false, Action::Ignored},
-    {'k', "insecure", false, Action::Ignored},
+    {'k', "insecure", false, Action::Insecure},
     {'f', "fail", false, Action::Ignored},
     {0, "fail-with-body", false, Action::Ignored},
     {'g', "globoff", false, Action::Ignored},
@@ -185,6 +186,10 @@ class Import {
         // compressing server's answers unreadable. The row is there to switch on.
         rows_.push_back({"accept-encoding", "deflate, gzip, br, zstd", false});
         return ok_status();
+      case Action::Insecure:
+        return error("-k/--insecure is not imported: Tarnwick always checks certificates. Send the request, and "
+                     "when its certificate is refused choose \"Trust this certificate\" for its host and port, "
+                     "or add the authority that signed it as your CA file.");
       case Action::Ignored: return ok_status();
     }
     return ok_status();

@@ -4,11 +4,14 @@
 #include <new>
 
 #include "host/http/body_buffer.h"
+#include "host/http/certificate_probe.h"
 #include "host/http/client_error.h"
 #include "host/http/connect_timeout.h"
 #include "host/http/curl_handle.h"
 #include "host/http/failure_cause.h"
 #include "host/http/http_token.h"
+#include "host/http/trust.h"
+#include "host/storage/file_io.h"
 
 namespace tarnwick::http {
 namespace {
@@ -20,13 +23,6 @@ struct Transfer {
   bool head_complete = false;  // the final (non-1xx) response head has been read
   bool reserved = false;
   char error_buffer[CURL_ERROR_SIZE] = {};
-};
-
-enum class Stopped { No, Cancelled, TimeLimit };
-
-struct Performed {
-  CURLcode code = CURLE_OK;
-  Stopped stopped = Stopped::No;
 };
 
 Stopped stop_reason(const TransferWatch& watch) {
@@ -71,7 +67,9 @@ CURLcode finished_code(const EasyHandle& handle) {
   return CURLE_OK;
 }
 
-Performed perform(const EasyHandle& handle, const TransferWatch& watch) {
+}  // namespace
+
+Performed perform_watched(const EasyHandle& handle, const TransferWatch& watch) {
   const CurlLibrary& curl = handle.curl();
   Performed performed;
   if ((performed.stopped = stop_reason(watch)) != Stopped::No) return performed;
@@ -99,6 +97,8 @@ Performed perform(const EasyHandle& handle, const TransferWatch& watch) {
   return performed;
 }
 
+namespace {
+
 void note_cause(const EasyHandle& handle, const WireRequest& request, const TransferWatch& watch, CURLcode code,
                 const Transfer& transfer) {
   if (watch.cause == nullptr) return;
@@ -106,6 +106,8 @@ void note_cause(const EasyHandle& handle, const WireRequest& request, const Tran
   handle.curl().easy_getinfo(handle.get(), CURLINFO_OS_ERRNO, &os_error);
   *watch.cause = failure_cause(TransferFailure{code, transfer.error_buffer, os_error, request.host, request.port,
                                                current_connect_timeout()});
+  // What the server showed is what the user decides on: read it over a connection of its own.
+  if (watch.cause->kind == FailureKind::Certificate) watch.cause->certificate = probe_certificate(request, watch);
 }
 
 void note_stop(const TransferWatch& watch, Stopped stopped) {
@@ -250,6 +252,50 @@ bool configure(const EasyHandle& handle, const WireRequest& request, const Strin
          set_method_and_body(handle, request);
 }
 
+// The extra authorities go beside the system's: both in one bundle.
+Result<std::string> authorities_with(const EasyHandle& handle, const std::string& ca_file) {
+  constexpr std::uint64_t longest_bundle = 16 << 20;
+  std::string bundle;
+  char* system_bundle = nullptr;
+  if (handle.curl().easy_getinfo(handle.get(), CURLINFO_CAINFO, &system_bundle) == CURLE_OK && system_bundle != nullptr) {
+    auto system = storage::read_file_bytes(system_bundle, longest_bundle);
+    if (system && *system) bundle = std::move(**system) + "\n";
+  }
+  auto extra = storage::read_file_bytes(ca_file, longest_bundle);
+  if (!extra || !*extra) {
+    return error("Could not read your CA file " + ca_file + ": " + (extra ? std::string("it does not exist") : extra.error()));
+  }
+  return bundle + **extra;
+}
+
+// What the user chose to trust for this host and port; nothing at all for the rest.
+Status configure_trust(const EasyHandle& handle, const WireRequest& request, const TrustSettings* trust,
+                       std::string& authorities) {
+  if (trust == nullptr || !request.url.starts_with("https:")) return ok_status();
+  TlsChoice choice = tls_choice_for(*trust, request.host, request.port);
+  bool ok = true;
+  if (!choice.pinned_pem.empty()) {
+    // A pinned certificate is the one trust anchor for its host and port. It was accepted
+    // for this host by the user, under whatever name it was made for.
+    authorities = std::move(choice.pinned_pem);
+    ok = set(handle, CURLOPT_SSL_VERIFYHOST, 0L) && set(handle, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+  } else if (!choice.ca_file.empty()) {
+    auto bundle = authorities_with(handle, choice.ca_file);
+    if (!bundle) return std::move(bundle).take_error();
+    authorities = std::move(bundle).value();
+  }
+  if (!authorities.empty()) {
+    curl_blob blob{authorities.data(), authorities.size(), CURL_BLOB_NOCOPY};
+    ok = ok && set(handle, CURLOPT_CAINFO_BLOB, &blob);
+  }
+  if (choice.client != nullptr) {
+    ok = ok && set(handle, CURLOPT_SSLCERT, choice.client->certificate.c_str()) &&
+         set(handle, CURLOPT_SSLKEY, (choice.client->key.empty() ? choice.client->certificate : choice.client->key).c_str());
+  }
+  if (!ok) return error("Could not create HTTP client: " + describe(ClientFailure::Builder));
+  return ok_status();
+}
+
 }  // namespace
 
 std::vector<std::string> request_field_lines(const HeaderSet& headers) {
@@ -273,8 +319,12 @@ Result<WireResponse> exchange(const EasyHandle& handle, const WireRequest& reque
   if (!build_field_list(*request.headers, fields) || !configure(handle, request, fields, transfer)) {
     return error("Could not create HTTP client: " + describe(ClientFailure::Builder));
   }
+  std::string authorities;  // lives until the transfer is done: libcurl reads it in place
+  if (Status trusted = configure_trust(handle, request, watch.trust, authorities); !trusted) {
+    return std::move(trusted).take_error();
+  }
 
-  Performed performed = perform(handle, watch);
+  Performed performed = perform_watched(handle, watch);
   if (performed.stopped != Stopped::No) {
     note_stop(watch, performed.stopped);
     return error(performed.stopped == Stopped::Cancelled ? cancelled_text() : time_limit_text(watch.time_limit));

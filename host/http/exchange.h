@@ -36,6 +36,7 @@ struct TransferWatch {
   std::optional<std::chrono::steady_clock::time_point> deadline;
   std::chrono::milliseconds time_limit{0};
   FailureCause* cause = nullptr;
+  const TrustSettings* trust = nullptr;
 };
 
 // A response field as received: lower-case name, value without surrounding blanks, both
@@ -50,6 +51,18 @@ struct WireResponse {
   std::vector<RawField> fields;
   std::string body;
 };
+
+enum class Stopped { No, Cancelled, TimeLimit };
+
+struct Performed {
+  CURLcode code = CURLE_OK;
+  Stopped stopped = Stopped::No;
+};
+
+// Runs the configured transfer on `handle` until it ends, is cancelled or passes the
+// deadline; a cancel wakes its wait at once, and an unfinished transfer's connection is
+// closed before this returns.
+Performed perform_watched(const EasyHandle& handle, const TransferWatch& watch);
 
 // The field lines handed to libcurl: the request's own fields ("name;" for an empty value),
 // the accept and user-agent defaults where the request lacks them, and "Content-Type:" and

@@ -33,9 +33,12 @@ class SendControl {
   std::function<void()> wake_;
 };
 
+struct TrustSettings;
+
 struct SendOptions {
   SendControl* control = nullptr;                   // nullptr: the send cannot be cancelled
   std::optional<std::chrono::milliseconds> time_limit;  // for the whole send, redirects included
+  const TrustSettings* trust = nullptr;             // the user's trusted certificates (trust.h)
 };
 
 // The certificate a server showed when it was not trusted.

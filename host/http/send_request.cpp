@@ -61,6 +61,7 @@ Result<HttpResponse> send_request(const SendRequestArgs& args) { return send_req
 Result<HttpResponse> send_request(const SendRequestArgs& args, const SendOptions& options, SendReport* report) {
   TransferWatch watch;
   watch.control = options.control;
+  watch.trust = options.trust;
   if (options.time_limit) {
     watch.time_limit = *options.time_limit;
     watch.deadline = std::chrono::steady_clock::now() + *options.time_limit;

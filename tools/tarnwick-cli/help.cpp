@@ -73,8 +73,10 @@ Options:
   --bail                stop at the first failure; later requests are reported skipped
   --max-time SECONDS    give each request at most this long, redirects included
   --verbose             print the redirects each response came through
+  --cacert FILE         trust the authorities in FILE (PEM) beside the system's, for this run
 
-A request that could not be sent says why after its error. Ctrl+C stops the request in
+A request that could not be sent says why after its error. Certificates trusted in the
+window (and its CA file and client certificates) are trusted here too. Ctrl+C stops the request in
 flight, reports what ran and exits with 130; a second Ctrl+C exits at once.
 
 Exit status: 0 when nothing failed, 1 when something did, 2 for wrong arguments or a

@@ -9,7 +9,9 @@
 #include <ostream>
 
 #include "common/json/pretty_body_fast.h"
+#include "host/core/app_handle.h"
 #include "host/http/request_url.h"
+#include "host/http/trust.h"
 #include "host/http/multipart_form.h"
 #include "host/http/send_request.h"
 #include "host/storage/file_io.h"
@@ -34,6 +36,7 @@ struct RunOptions {
   bool bail = false;
   bool verbose = false;
   std::optional<std::chrono::milliseconds> max_time;
+  std::optional<std::string> ca_file;
   FailOn fail_on = FailOn::ClientErrors;
   std::optional<std::string> junit_file;
   std::optional<std::string> json_file;
@@ -87,6 +90,13 @@ Status read_option(const std::string& word, Arguments& arguments, RunOptions& op
   auto environment = read_environment_option(word, arguments, options.environment);
   if (!environment) return std::move(environment).take_error();
   if (*environment) return ok_status();
+  if (word == "--cacert") {
+    auto value = arguments.value_of(word);
+    if (!value) return std::move(value).take_error();
+    if (value->empty()) return error("--cacert needs a FILE.");
+    options.ca_file = std::filesystem::absolute(*value).string();
+    return ok_status();
+  }
   if (word == "--max-time") {
     auto value = arguments.value_of(word);
     if (!value) return std::move(value).take_error();
@@ -314,7 +324,15 @@ int run_command(std::vector<std::string> args, const Console& console, http::Sen
   RunTotals totals;
   Progress progress(console, chosen.size());
   auto started = std::chrono::steady_clock::now();
-  SendSettings settings{options.fail_on, http::SendOptions{interrupt, options.max_time}};
+  // The same trust as the window's, from the user's config folder; --cacert for this run.
+  http::TrustSettings trust;
+  if (auto config = linux_config_dir(); config) {
+    auto kept = http::load_trust(*config);
+    if (!kept) return report_problem(console, kept.error(), exit_usage);
+    trust = std::move(kept).value();
+  }
+  if (options.ca_file) trust.ca_file = *options.ca_file;
+  SendSettings settings{options.fail_on, http::SendOptions{interrupt, options.max_time, &trust}};
   for (std::size_t i = 0; i < chosen.size(); ++i) {
     totals.interrupted = interrupt != nullptr && interrupt->cancelled();
     if ((options.bail && totals.failed > 0) || totals.interrupted) {

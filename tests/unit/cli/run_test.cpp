@@ -303,3 +303,40 @@ TEST_F(SlowRunTest, CtrlCStopsTheSendInFlightAndReportsWhatRan) {
 
 }  // namespace
 }  // namespace tarnwick::cli::testing
+
+#include "tls_fixture.h"
+
+namespace tarnwick::cli::testing {
+namespace {
+
+// The user's config folder is the test's own, so that no trust of the machine's counts.
+class TrustedRunTest : public RunTest {
+ protected:
+  void SetUp() override {
+    RunTest::SetUp();
+    setenv("XDG_CONFIG_HOME", (config / "config").c_str(), 1);
+  }
+  void TearDown() override { unsetenv("XDG_CONFIG_HOME"); }
+  tarnwick::testing::TempFolder config;
+};
+
+TEST_F(TrustedRunTest, CacertTrustsAnAuthorityForTheRun) {
+  http::testing::TestAuthority authority;
+  ASSERT_TRUE(authority.made());
+  auto issued = authority.issue("cli-server", "IP:127.0.0.1");
+  ASSERT_TRUE(issued.made);
+  http::testing::TlsServer tls(issued.certificate, issued.key);
+  save("Local TLS", "GET", tls.origin(), "/");
+
+  Finished refused = run({"Local TLS"});
+  EXPECT_EQ(refused.exit_status, 1);
+  EXPECT_NE(refused.out.find("\u2014 The server's certificate was issued by an authority this computer does not trust."),
+            std::string::npos)
+      << refused.out;
+  Finished trusted = run({"--cacert", authority.certificate(), "Local TLS"});
+  EXPECT_EQ(trusted.exit_status, 0) << trusted.out;
+  EXPECT_NE(trusted.out.find("ok    200 OK  GET " + tls.origin() + "/"), std::string::npos) << trusted.out;
+}
+
+}  // namespace
+}  // namespace tarnwick::cli::testing

@@ -5,6 +5,7 @@
 #include <httplib.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -37,6 +38,53 @@ class SelfSignedCertificate {
   std::filesystem::path folder_;
   bool made_ = false;
 };
+
+// An authority of this run only, and the certificates it signs.
+class TestAuthority {
+ public:
+  TestAuthority() : self_("authority", "IP:127.0.0.1") {}
+  bool made() const { return self_.made(); }
+  std::string certificate() const { return self_.certificate(); }
+
+  struct Issued {
+    std::string certificate;
+    std::string key;
+    bool made = false;
+  };
+  // A certificate for `subject_alt_name` (a server's) or, with `client`, for a client.
+  Issued issue(const std::string& name, const std::string& subject_alt_name, bool client = false) const {
+    auto base = self_.folder() / name;
+    Issued issued{base.string() + ".pem", base.string() + "-key.pem"};
+    std::string extensions = base.string() + ".ext";
+    std::string usage = client ? "extendedKeyUsage=clientAuth" : "subjectAltName=" + subject_alt_name;
+    std::string command = "printf '%s\\n' '" + usage + "' > '" + extensions + "' && " +
+                          "openssl req -newkey rsa:2048 -nodes -subj /CN=" + name + " -keyout '" + issued.key +
+                          "' -out '" + base.string() + ".csr' >/dev/null 2>&1 && " +
+                          "openssl x509 -req -in '" + base.string() + ".csr' -CA '" + self_.certificate() +
+                          "' -CAkey '" + self_.key() + "' -CAcreateserial -days 1 -extfile '" + extensions +
+                          "' -out '" + issued.certificate + "' >/dev/null 2>&1";
+    issued.made = std::system(command.c_str()) == 0;
+    return issued;
+  }
+
+ private:
+  SelfSignedCertificate self_;
+};
+
+// The SHA-256 fingerprint openssl gives a certificate file ("AB:CD:…").
+inline std::string openssl_fingerprint(const std::string& certificate) {
+  std::string command = "openssl x509 -noout -fingerprint -sha256 -in '" + certificate + "'";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  std::string out;
+  char buffer[256];
+  while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+  if (pipe != nullptr) ::pclose(pipe);
+  std::size_t equals = out.find('=');
+  if (equals == std::string::npos) return "";
+  out = out.substr(equals + 1);
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
 
 // Answers "tls" to GET / over TLS with the given certificate, until destroyed.
 class TlsServer {
