@@ -23,7 +23,7 @@ enum class Action {
   DataRaw,     // --data-raw: taken as it stands
   DataUrlencode,
   Json,
-  Insecure,  // refused: certificate checks are never switched off wholesale
+  Insecure,  // refused for https: certificate checks are never switched off wholesale
   Get,
   Head,
   User,
@@ -186,10 +186,7 @@ class Import {
         // compressing server's answers unreadable. The row is there to switch on.
         rows_.push_back({"accept-encoding", "deflate, gzip, br, zstd", false});
         return ok_status();
-      case Action::Insecure:
-        return error("-k/--insecure is not imported: Tarnwick always checks certificates. Send the request, and "
-                     "when its certificate is refused choose \"Trust this certificate\" for its host and port, "
-                     "or add the authority that signed it as your CA file.");
+      case Action::Insecure: insecure_ = true; return ok_status();
       case Action::Ignored: return ok_status();
     }
     return ok_status();
@@ -197,6 +194,13 @@ class Import {
 
   Result<StoredRequest> finish() {
     if (!url_) return error("The curl command has no URL.");
+    // Over plain http, -k changes nothing and is let pass; over https it would switch the
+    // certificate check off, which is never done.
+    if (insecure_ && url_->scheme() == "https") {
+      return error("-k/--insecure is not imported: Tarnwick always checks certificates. Send the request, and "
+                   "when its certificate is refused choose \"Trust this certificate\" for its host and port, "
+                   "or add the authority that signed it as your CA file.");
+    }
     if (head_ && has_data_ && !get_) return error("--head cannot be combined with a request body (-d and the like).");
     if (method_ && !http::check_method(*method_)) {
       return error("The method " + shown_method(*method_) +
@@ -314,6 +318,7 @@ class Import {
   bool json_ = false;
   bool get_ = false;
   bool head_ = false;
+  bool insecure_ = false;
   std::optional<std::string> user_;
 };
 
