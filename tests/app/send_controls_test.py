@@ -1,11 +1,16 @@
 """Sending under control in the real window under Xvfb, driven through WebKit's WebDriver: a
 send to a server that never answers shows Cancel beside the status line, Cancel ends it with
-"Request cancelled." in the neutral style while the last response stays, and a redirected
-answer lists its hops above the headers. Screenshots are kept in the work folder."""
+"Request cancelled." in the neutral style while the last response stays, a redirected answer
+lists its hops above the headers, and a self-signed certificate is described and can be
+trusted from its failure. Screenshots are kept in the work folder."""
 
+import http.server
 import os
 import shutil
+import ssl
+import subprocess
 import sys
+import threading
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -41,6 +46,37 @@ def open_new_request(driver, project):
     driver.wait_for("return document.querySelector('#request-list');", what="the saved-request list")
     driver.click_on('button[onclick="newRequest()"]')
     wait_visible(driver, "#request-name-input")
+
+
+class TlsServer(http.server.ThreadingHTTPServer):
+    """Answers "over tls" with a self-signed certificate made for the run."""
+    daemon_threads = True
+
+    def __init__(self, folder):
+        key, cert = os.path.join(folder, "key.pem"), os.path.join(folder, "cert.pem")
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+                        "/CN=local-dev", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert],
+                       check=True, capture_output=True)
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def log_message(self, *args):
+                pass
+
+            def do_GET(self):
+                self.send_response(200)
+                self.send_header("Content-Length", "8")
+                self.end_headers()
+                self.wfile.write(b"over tls")
+
+        super().__init__(("127.0.0.1", 0), Handler)
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(cert, key)
+        self.socket = context.wrap_socket(self.socket, server_side=True)
+        threading.Thread(target=self.serve_forever, daemon=True).start()
+
+    @property
+    def origin(self):
+        return f"https://127.0.0.1:{self.server_address[1]}"
 
 
 def send(driver):
@@ -89,6 +125,30 @@ def main():
               "loopback" in driver.run("return document.querySelector('#request-result').textContent;"))
         driver.run("document.querySelector('#request-status').scrollIntoView();")
         snapshot(driver, options.work, "3-send-cancelled")
+
+        tls = TlsServer(home)
+        driver.run("document.querySelector('#domain-input').value = '';"
+                   "document.querySelector('#endpoint-input').value = '';")
+        driver.type_into(driver.find("#domain-input"), tls.origin)
+        send(driver)
+        wait_visible(driver, "#trust-certificate-button")
+        detail = driver.run("return document.querySelector('#request-error-detail').textContent;")
+        check("a refused certificate is named with its subject and fingerprint",
+              detail.startswith("The server's certificate is self-signed") and "SHA-256: " in detail, detail)
+        driver.run("document.querySelector('#request-status').scrollIntoView();")
+        snapshot(driver, options.work, "4-certificate-failure")
+        driver.click_on("#trust-certificate-button")
+        wait_visible(driver, "#trust-certificate-dialog")
+        snapshot(driver, options.work, "5-trust-dialog")
+        driver.click_on('button[onclick="confirmTrustCertificate()"]')
+        driver.wait_for("return document.querySelector('#request-status').textContent.startsWith('Certificate trusted');",
+                        what="the trusted certificate")
+        send(driver)
+        driver.wait_for("return document.querySelector('#request-status').textContent === '200 OK';",
+                        what="the send over the trusted certificate")
+        check("a trusted certificate lets its server answer",
+              driver.run("return document.querySelector('#request-result').textContent;") == "over tls")
+        tls.shutdown()
     finally:
         if driver:
             driver.quit()

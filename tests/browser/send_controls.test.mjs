@@ -5,6 +5,9 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import http from "node:http";
+import https from "node:https";
+import { execFileSync } from "node:child_process";
+import path from "node:path";
 import net from "node:net";
 import { after, before, describe, test } from "node:test";
 import { addIgnoredProject, launchBrowser, openPage, startDevserver } from "./harness.mjs";
@@ -189,6 +192,87 @@ describe("redirects", () => {
     await page.waitForFunction(() => document.querySelector("#request-result").textContent === "answer for /plain");
     await page.waitForTimeout(100);
     assert.equal(await redirects.isHidden(), true);
+    await context.close();
+  });
+});
+
+describe("certificates", () => {
+  let tls;
+  let tlsOrigin;
+  let fingerprint;
+  before(async () => {
+    const folder = fs.mkdtempSync(path.join(server.root, "tls-"));
+    const key = path.join(folder, "key.pem");
+    const cert = path.join(folder, "cert.pem");
+    execFileSync("openssl", ["req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=local-dev",
+      "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert], { stdio: "ignore" });
+    fingerprint = execFileSync("openssl", ["x509", "-noout", "-fingerprint", "-sha256", "-in", cert]).toString()
+      .trim().split("=")[1];
+    tls = https.createServer({ key: fs.readFileSync(key), cert: fs.readFileSync(cert) }, (request, response) => {
+      response.writeHead(200, { "Content-Type": "text/plain" });
+      response.end("over tls");
+    });
+    tlsOrigin = await listen(tls);
+    tlsOrigin = tlsOrigin.replace("http:", "https:");
+  });
+  after(() => tls?.close());
+
+  test("a refused certificate can be trusted for its host and port, reviewed and removed", async () => {
+    const { page, context } = await newRequest(tlsOrigin);
+    const where = tlsOrigin.replace("https://", "");
+    const offer = page.locator("#trust-certificate-button");
+    await page.getByRole("button", { name: "Send request" }).click();
+    await offer.waitFor({ state: "visible" });
+    assert.equal((await statusOf(page)).text, `HTTP request failed: error sending request for url (${tlsOrigin}/)`);
+    const detail = await page.locator("#request-error-detail").textContent();
+    assert.match(detail, /^The server's certificate is self-signed/);
+    assert.match(detail, /Subject: .*local-dev/);
+    assert.ok(detail.includes(`SHA-256: ${fingerprint}`), detail);
+    assert.equal(await offer.textContent(), `Trust this certificate for ${where}`);
+
+    await offer.click();
+    const dialog = page.locator("#trust-certificate-dialog");
+    await dialog.waitFor({ state: "visible" });
+    assert.equal(await page.locator("#trust-certificate-title").textContent(), `Trust this certificate for ${where}?`);
+    const shown = await page.locator("#trust-certificate-details dd").allTextContents();
+    assert.match(shown[0], /local-dev/);
+    assert.equal(shown[4], fingerprint);
+    await page.getByRole("button", { name: "Trust certificate" }).click();
+    await dialog.waitFor({ state: "hidden" });
+    assert.deepEqual(await statusOf(page), {
+      text: `Certificate trusted for ${where}. Send the request again to use it.`,
+      className: "request-status",
+    });
+    const kept = JSON.parse(fs.readFileSync(path.join(server.configHome, "com.orvalis.tarnwick", "trust.json"), "utf8"));
+    assert.equal(kept.certificates[0].sha256, fingerprint);
+    assert.deepEqual(fs.readdirSync(projectDir).filter((name) => name.includes("trust")), []);
+
+    await page.getByRole("button", { name: "Send request" }).click();
+    await settled(page);
+    assert.equal((await statusOf(page)).text, "200 OK");
+    assert.equal(await page.locator("#request-result").textContent(), "over tls");
+    assert.equal(await offer.isHidden(), true);
+
+    await page.getByRole("button", { name: "Trusted certificates" }).click();
+    const list = page.locator("#trusted-certificate-list li");
+    await list.first().waitFor();
+    assert.match(await list.first().textContent(), new RegExp(`${where}.*local-dev.*${fingerprint}`));
+    await list.first().getByRole("button", { name: "Remove" }).click();
+    await page.waitForFunction(() => document.querySelector("#trusted-certificate-list").textContent === "No certificates trusted yet.");
+    await page.keyboard.press("Escape");
+    await page.locator("#trusted-certificates-dialog").waitFor({ state: "hidden" });
+    await page.getByRole("button", { name: "Send request" }).click();
+    await offer.waitFor({ state: "visible" });
+    await context.close();
+  });
+
+  test("a CA file that is not there is refused with its reason", async () => {
+    const { page, context } = await newRequest(webOrigin);
+    await page.getByRole("button", { name: "Trusted certificates" }).click();
+    await page.fill("#ca-file-input", "/nowhere/ca.pem");
+    await page.getByRole("button", { name: "Save CA file" }).click();
+    await page.waitForFunction(() => document.querySelector("#trust-settings-status").textContent !== "");
+    assert.equal(await page.locator("#trust-settings-status").textContent(), "The CA file /nowhere/ca.pem does not exist.");
     await context.close();
   });
 });

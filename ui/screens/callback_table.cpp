@@ -18,6 +18,7 @@
 #include "ui/screens/response_text_view.h"
 #include "ui/screens/root.h"
 #include "ui/screens/send_controls.h"
+#include "ui/screens/trust_dialog.h"
 
 namespace tarnwick::ui {
 namespace {
@@ -46,6 +47,11 @@ val run_open_request(const CallbackArgs& args) {
 
 val run_show_response_part(const CallbackArgs& args) {
   if (auto part = args.whole_number(0)) show_response_part(*part);
+  return val::undefined();
+}
+
+val run_remove_trusted_certificate(const CallbackArgs& args) {
+  if (auto position = args.whole_number(0)) remove_trusted_certificate(*position);
   return val::undefined();
 }
 
@@ -99,6 +105,14 @@ CallbackList build_callback_list() {
            CallbackEntry{"postRequest", "post_request", &no_arguments<post_request>},
            CallbackEntry{"cancelRequest", "cancel_request", &no_arguments<cancel_request>},
            CallbackEntry{"rememberTimeLimit", "remember_time_limit", &no_arguments<remember_time_limit>},
+           CallbackEntry{"showTrustDialog", "show_trust_dialog", &no_arguments<show_trust_dialog>},
+           CallbackEntry{"hideTrustDialog", "hide_trust_dialog", &no_arguments<hide_trust_dialog>},
+           CallbackEntry{"confirmTrustCertificate", "confirm_trust_certificate", &no_arguments<confirm_trust_certificate>},
+           CallbackEntry{"showTrustedCertificates", "show_trusted_certificates", &no_arguments<show_trusted_certificates>},
+           CallbackEntry{"hideTrustedCertificates", "hide_trusted_certificates", &no_arguments<hide_trusted_certificates>},
+           CallbackEntry{"removeTrustedCertificate", "remove_trusted_certificate", &run_remove_trusted_certificate},
+           CallbackEntry{"saveCaFile", "save_ca_file", &no_arguments<save_ca_file>},
+           CallbackEntry{"saveClientCertificate", "save_client_certificate", &no_arguments<save_client_certificate>},
            CallbackEntry{"cancelRequestShortcut", "cancel_request_shortcut", &keyboard_event<cancel_request_shortcut>},
            CallbackEntry{"loadProjects", "load_projects", &no_arguments<load_projects>},
            CallbackEntry{"loadRequests", "load_requests", &no_arguments<load_requests>},

@@ -19,6 +19,7 @@
 #include "ui/screens/response_raw.h"
 #include "ui/screens/request_helpers.h"
 #include "ui/screens/send_controls.h"
+#include "ui/screens/trust_dialog.h"
 
 namespace tarnwick::ui {
 namespace {
@@ -87,7 +88,9 @@ constexpr MarkupTemplate editor_template =
     R"~(<button type="button" class="button-secondary" onclick="addHeader()">Add header</button></div>)~"
     R"~(<div class="field time-limit-field"><label for="time-limit-input">Time limit in seconds</label>)~"
     R"~(<input id="time-limit-input" type="text" inputmode="decimal" placeholder="No limit" )~"
-    R"~(onchange="rememberTimeLimit()"></div>)~"
+    R"~(onchange="rememberTimeLimit()">)~"
+    R"~(<button type="button" class="button-secondary trusted-certificates-button" )~"
+    R"~(onclick="showTrustedCertificates()">Trusted certificates</button></div>)~"
     R"~(<div class="form-actions">)~"
     R"~(<button type="button" onclick="saveRequest()">Save request</button>)~"
     R"~(<button type="button" class="button-secondary" onclick="postRequest()">Send request</button>)~"
@@ -100,6 +103,8 @@ constexpr MarkupTemplate editor_template =
     R"~(onclick="cancelRequest()" hidden>Cancel</button>)~"
     R"~(<p id="request-status" class="request-status" role="status" aria-live="polite"></p>)~"
     R"~(<p id="request-error-detail" class="request-error-detail" hidden></p>)~"
+    R"~(<button type="button" id="trust-certificate-button" class="button-secondary trust-certificate-button" )~"
+    R"~(onclick="showTrustDialog()" hidden></button>)~"
     R"~(<p id="request-url" class="request-url"></p>)~"
     R"~(<section id="request-response" class="request-response" aria-label="Response" hidden>)~"
     R"~(<p id="response-timing" class="response-timing"></p>)~"
@@ -130,7 +135,7 @@ constexpr MarkupTemplate editor_template =
     R"~(<button type="button" class="button-danger" onclick="discardAndShowRequestPicker()">Discard changes</button>)~"
     R"~(<button type="button" class="button-secondary" data-dialog-cancel onclick="keepEditing()">Keep editing</button>)~"
     R"~(</div></div></div>)~"
-    R"~({{delete_dialog}})~";
+    R"~({{delete_dialog}}{{trust_dialogs}})~";
 
 Markup editor_markup(const RequestData& request) {
   return fill_markup(editor_template, {{"title", title_for(request.name)},
@@ -142,7 +147,8 @@ Markup editor_markup(const RequestData& request) {
                                        {"body", request.body},
                                        // Duplicate and Delete act on the stored request.
                                        {"manage_hidden", request.id.empty() ? fill_markup(" hidden") : Markup()},
-                                       {"delete_dialog", delete_request_dialog()}});
+                                       {"delete_dialog", delete_request_dialog()},
+                                       {"trust_dialogs", trust_dialogs()}});
 }
 
 constexpr MarkupTemplate header_row_template =

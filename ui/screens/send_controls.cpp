@@ -10,6 +10,7 @@
 #include "ui/runtime/js_helpers.h"
 #include "ui/runtime/markup.h"
 #include "ui/runtime/page_helpers.h"
+#include "ui/screens/trust_dialog.h"
 
 namespace tarnwick::ui {
 namespace {
@@ -138,6 +139,7 @@ std::string begin_send() {
   pending().push_back(PendingSend{id});
   update_cancel_button();
   hide_error_detail();
+  withdraw_trust_offer();
   return id;
 }
 
@@ -170,6 +172,8 @@ void show_send_report(const std::string& id, bool failed) {
               std::string kind = text_member(cause, "kind");
               if (kind == "time-limit" || kind == "cancelled") return;
               show_error_detail(text_member(cause, "text") + certificate_lines(cause["certificate"]));
+              val certificate = cause["certificate"];
+              if (!certificate.isNull() && !certificate.isUndefined()) offer_trust(certificate);
               return;
             }
             if (shown_send() == id) show_redirects(report["hops"]);
@@ -227,7 +231,7 @@ void cancel_request() {
 
 void cancel_request_shortcut(const val& event) {
   val key = event["key"];
-  if (!key.isString() || key.as<std::string>() != "Escape") return;
+  if (!key.isString() || key.as<std::string>() != "Escape" || event["defaultPrevented"].isTrue()) return;
   if (!find_single_element("#request-name-input")) return;
   // With a dialog open, Escape is the dialog's.
   val open_dialog = val::global("document").call<val>("querySelector", page_text("[role=dialog]:not([hidden])"));
