@@ -18,6 +18,20 @@ const project = path.join(folders, "billing-api");
 for (const [name, method, endpoint] of [["List invoices", "GET", "/v1/invoices"], ["Create invoice", "POST", "/v1/invoices"], ["Delete invoice", "DELETE", "/v1/invoices/42?force=true"]]) {
   await server.invoke("save_request", { projectPath: project, id: "", name, method, domain: "https://billing.example.com", endpoint, body: "", headers: [] });
 }
+fs.writeFileSync(path.join(project, "http-client.env.json"), JSON.stringify({
+  $shared: { apiVersion: "v1" },
+  local: { baseUrl: "http://localhost:8080" },
+  staging: { baseUrl: "https://staging.billing.example.com", tenant: "acme" },
+}, null, 2));
+fs.writeFileSync(path.join(project, "http-client.private.env.json"), JSON.stringify({ staging: { apiKey: "sk_live_51Hx9" } }, null, 2));
+
+// The saved-request picker of billing-api with staging chosen.
+const openBilling = async (page) => {
+  await page.click(".request-card >> text=billing-api");
+  await page.waitForSelector("#request-list .request-card");
+  await page.waitForSelector('#environment-select option[value="staging"]', { state: "attached" });
+  await page.selectOption("#environment-select", "staging");
+};
 
 const views = {
   projects: async () => {},
@@ -53,6 +67,19 @@ const views = {
     await page.click("#request-list .request-card >> text=Create invoice");
     await page.waitForSelector("#request-manage-actions:not([hidden])");
     await page.focus("#body-input");
+  },
+  "environment-picker": openBilling,
+  "environment-editor": async (page) => {
+    await openBilling(page);
+    await page.selectOption("#environment-select", { label: "Edit environments…" });
+    await page.waitForSelector("#environment-dialog:not([hidden]) .environment-tab");
+  },
+  "resolved-preview": async (page) => {
+    await openBilling(page);
+    await page.click("text=New request");
+    await page.fill("#request-name-input", "Tenant invoices");
+    await page.fill("#domain-input", "{{baseUrl}}");
+    await page.fill("#endpoint-input", "/{{apiVersion}}/{{tenant}}/invoices?key={{apiKey}}&page={{page}}");
   },
 };
 for (const [scheme, width] of [["light", 800], ["dark", 800], ["light", 480], ["dark", 480]]) {

@@ -27,6 +27,8 @@ std::optional<std::string> CallbackArgs::text(unsigned index) const {
   return std::nullopt;
 }
 
+std::optional<val> CallbackArgs::event(unsigned index) const { return event_of_class(index, "Event"); }
+
 std::optional<val> CallbackArgs::keyboard_event(unsigned index) const { return event_of_class(index, "KeyboardEvent"); }
 
 std::optional<val> CallbackArgs::clipboard_event(unsigned index) const {

@@ -20,6 +20,8 @@ class CallbackArgs {
 
   // A page string.
   std::optional<std::string> text(unsigned index) const;
+  // Any Event object.
+  std::optional<emscripten::val> event(unsigned index) const;
   // A KeyboardEvent object.
   std::optional<emscripten::val> keyboard_event(unsigned index) const;
   // A ClipboardEvent object.

@@ -20,6 +20,21 @@ std::optional<val> find_single_element(std::string_view selector) {
   return first;
 }
 
+std::optional<val> first_element(std::string_view selector) {
+  val found = val::global("document").call<val>("querySelector", page_text(selector));
+  if (found.isNull() || !found.instanceof(val::global("HTMLElement"))) return std::nullopt;
+  return found;
+}
+
+std::string first_field_value(std::string_view selector) {
+  std::optional<val> element = first_element(selector);
+  if (!element) return {};
+  for (const char* field_class : {"HTMLInputElement", "HTMLTextAreaElement", "HTMLSelectElement"}) {
+    if (element->instanceof(val::global(field_class))) return (*element)["value"].as<std::string>();
+  }
+  return {};
+}
+
 void set_text_all(std::string_view selector, std::string_view text) {
   val matches = val::global("document").call<val>("querySelectorAll", page_text(selector));
   unsigned count = matches["length"].as<unsigned>();

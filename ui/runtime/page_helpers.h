@@ -16,6 +16,11 @@ namespace tarnwick::ui {
 // The single HTML element matching `selector`, if any. More than one match is logged on
 // the error channel and the first one is used.
 std::optional<emscripten::val> find_single_element(std::string_view selector);
+// The first HTML element matching `selector`, without a message when there are more: for
+// what is drawn beside a view and may meet a page holding two of them.
+std::optional<emscripten::val> first_element(std::string_view selector);
+// The value of the first input, text area or select matching `selector`; "" otherwise.
+std::string first_field_value(std::string_view selector);
 // Sets the text content of every element matching `selector`.
 void set_text_all(std::string_view selector, std::string_view text);
 // The value of the single input, text area or select matching `selector`; "" otherwise.

@@ -141,8 +141,12 @@ Result<std::optional<std::string>> read_optional_text(const val& value) {
   return std::optional<std::string>(std::move(text).value());
 }
 
+Result<ProjectEnvironments> read_project_environments(const val& value) { return read<ProjectEnvironments>(value); }
+
 void add_request_fields(val& object, const StoredRequest& request) { add_fields(object, request); }
 
 val stored_request_value(const StoredRequest& request) { return page_value(request); }
+
+val environment_variables_value(const std::vector<EnvironmentVariable>& variables) { return page_value(variables); }
 
 }  // namespace tarnwick::ui

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/records/records.h"
+#include "common/variables/environments.h"
 #include "common/result.h"
 
 namespace tarnwick {
@@ -50,11 +51,14 @@ Result<HttpResponse> read_http_response(const emscripten::val& value);
 Result<bool> read_boolean(const emscripten::val& value);
 // A text, or nothing for null and undefined.
 Result<std::optional<std::string>> read_optional_text(const emscripten::val& value);
+Result<ProjectEnvironments> read_project_environments(const emscripten::val& value);
 
 // Argument objects, keys in the order the host documents them.
 // Appends the seven request keys (id … headers) to `object`.
 void add_request_fields(emscripten::val& object, const StoredRequest& request);
 emscripten::val stored_request_value(const StoredRequest& request);
+// An array of {name, value, secret}.
+emscripten::val environment_variables_value(const std::vector<EnvironmentVariable>& variables);
 
 }  // namespace ui
 }  // namespace tarnwick

@@ -13,6 +13,7 @@
 #include "ui/screens/project_removal.h"
 #include "ui/screens/request_actions.h"
 #include "ui/screens/request_helpers.h"
+#include "ui/screens/environments.h"
 #include "ui/screens/response_parts.h"
 #include "ui/screens/response_raw.h"
 #include "ui/screens/response_text_view.h"
@@ -70,6 +71,25 @@ val run_remove_pair(const CallbackArgs& args) {
   auto table = args.text(0);
   if (!table) return val::undefined();
   if (auto position = args.whole_number(1)) remove_pair(*table, *position);
+  return val::undefined();
+}
+
+template <void (*Handler)(std::uint32_t)>
+val one_position(const CallbackArgs& args) {
+  if (auto position = args.whole_number(0)) Handler(*position);
+  return val::undefined();
+}
+
+template <void (*Handler)(std::uint32_t, std::uint32_t)>
+val two_positions(const CallbackArgs& args) {
+  auto first = args.whole_number(0);
+  if (!first) return val::undefined();
+  if (auto second = args.whole_number(1)) Handler(*first, *second);
+  return val::undefined();
+}
+
+val run_variable_hint_event(const CallbackArgs& args) {
+  if (auto event = args.event(0)) variable_hint_event(*event);
   return val::undefined();
 }
 
@@ -164,6 +184,25 @@ CallbackList build_callback_list() {
            CallbackEntry{"copyRequestAsCurl", "copy_request_as_curl", &no_arguments<copy_request_as_curl>},
            CallbackEntry{"toggleResponseRaw", "toggle_response_raw", &no_arguments<toggle_response_raw>},
            CallbackEntry{"copyResponseHeaders", "copy_response_headers", &no_arguments<copy_response_headers>},
+           CallbackEntry{"selectEnvironment", "select_environment_action", &no_arguments<select_environment_action>},
+           CallbackEntry{"hideEnvironmentEditor", "hide_environment_editor", &no_arguments<hide_environment_editor>},
+           CallbackEntry{"addEnvironment", "add_environment", &no_arguments<add_environment>},
+           CallbackEntry{"showEnvironmentPanel", "show_environment_panel", &one_position<show_environment_panel>},
+           CallbackEntry{"deleteEnvironment", "delete_environment", &one_position<delete_environment>},
+           CallbackEntry{"addVariable", "add_variable", &one_position<add_variable>},
+           CallbackEntry{"removeVariable", "remove_variable", &two_positions<remove_variable>},
+           CallbackEntry{"revealVariable", "reveal_variable", &two_positions<reveal_variable>},
+           CallbackEntry{"updateEnvironmentEditor", "update_environment_editor",
+                         &no_arguments<update_environment_editor>},
+           CallbackEntry{"saveEnvironments", "save_environments", &no_arguments<save_environments>},
+           CallbackEntry{"confirmPrivateEnvWarning", "confirm_private_env_warning",
+                         &no_arguments<confirm_private_env_warning>},
+           CallbackEntry{"cancelPrivateEnvWarning", "cancel_private_env_warning",
+                         &no_arguments<cancel_private_env_warning>},
+           CallbackEntry{"useSecretReferences", "use_secret_references", &no_arguments<use_secret_references>},
+           CallbackEntry{"saveSecretValues", "save_secret_values", &no_arguments<save_secret_values>},
+           CallbackEntry{"chooseVariable", "choose_variable", &one_text<choose_variable>},
+           CallbackEntry{"variableHintEvent", "variable_hint_event", &run_variable_hint_event},
        }) {
     list.add(entry);
   }

@@ -13,6 +13,7 @@
 #include "ui/runtime/markup.h"
 #include "ui/runtime/page_helpers.h"
 #include "ui/runtime/page_records.h"
+#include "ui/screens/environments.h"
 #include "ui/screens/font_warm_up.h"
 #include "ui/screens/keep_in_view.h"
 #include "ui/screens/request_actions.h"
@@ -60,7 +61,7 @@ Markup method_options(std::string_view method) {
 constexpr MarkupTemplate editor_template =
     R"~(<main class="container">)~"
     R"~(<header class="page-header page-header-split">)~"
-    R"~(<div><h1 id="request-title">{{title}}</h1></div>)~"
+    R"~(<div><h1 id="request-title">{{title}}</h1></div>{{environment_picker}})~"
     R"~(<button type="button" class="button-secondary" onclick="showRequestPicker()">Back to requests</button>)~"
     R"~(<div id="request-manage-actions" class="header-actions request-manage-actions"{{manage_hidden}}>)~"
     R"~(<button type="button" class="button-secondary" onclick="duplicateOpenRequest()">Duplicate</button>)~"
@@ -106,6 +107,7 @@ constexpr MarkupTemplate editor_template =
     R"~(<button type="button" id="trust-certificate-button" class="button-secondary trust-certificate-button" )~"
     R"~(onclick="showTrustDialog()" hidden></button>)~"
     R"~(<p id="request-url" class="request-url"></p>)~"
+    R"~(<p id="request-url-resolved" class="request-url-resolved" aria-label="As sent with the environment" hidden></p>)~"
     R"~(<section id="request-response" class="request-response" aria-label="Response" hidden>)~"
     R"~(<p id="response-timing" class="response-timing"></p>)~"
     R"~(<ol id="response-redirects" class="response-redirects" aria-label="Redirects" hidden></ol>)~"
@@ -135,7 +137,7 @@ constexpr MarkupTemplate editor_template =
     R"~(<button type="button" class="button-danger" onclick="discardAndShowRequestPicker()">Discard changes</button>)~"
     R"~(<button type="button" class="button-secondary" data-dialog-cancel onclick="keepEditing()">Keep editing</button>)~"
     R"~(</div></div></div>)~"
-    R"~({{delete_dialog}}{{trust_dialogs}})~";
+    R"~({{delete_dialog}}{{trust_dialogs}}{{secret_reference_dialog}}{{environment_dialogs}}{{variable_hints}})~";
 
 Markup editor_markup(const RequestData& request) {
   return fill_markup(editor_template, {{"title", title_for(request.name)},
@@ -148,7 +150,11 @@ Markup editor_markup(const RequestData& request) {
                                        // Duplicate and Delete act on the stored request.
                                        {"manage_hidden", request.id.empty() ? fill_markup(" hidden") : Markup()},
                                        {"delete_dialog", delete_request_dialog()},
-                                       {"trust_dialogs", trust_dialogs()}});
+                                       {"trust_dialogs", trust_dialogs()},
+                                       {"environment_picker", environment_picker_markup()},
+                                       {"environment_dialogs", environment_dialogs_markup()},
+                                       {"secret_reference_dialog", secret_reference_dialog_markup()},
+                                       {"variable_hints", variable_hints_markup()}});
 }
 
 constexpr MarkupTemplate header_row_template =
@@ -252,6 +258,9 @@ void render_editor(const Component& editor) {
   warm_response_fonts();
   apply_response_view_preference();
   apply_time_limit_preference();
+  load_environments();
+  refresh_variable_previews();
+  install_variable_hints();
 }
 
 }  // namespace
@@ -365,6 +374,7 @@ void update_request() {
   set_text_of("#request-title", title_for(read_field_value("#request-name-input")));
   update_body_field(document_scope);
   sync_request_helpers();
+  refresh_variable_previews();
 }
 
 namespace {

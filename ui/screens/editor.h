@@ -13,6 +13,7 @@
 #include "common/records/records.h"
 #include "common/result.h"
 #include "ui/runtime/component.h"
+#include "ui/runtime/markup.h"
 
 namespace tarnwick::ui {
 
@@ -57,6 +58,9 @@ void show_response(const HttpResponse& response, const emscripten::val& body, do
 void reset_headers_toggle();
 
 // ---- saving.cpp ----
+// Saves the form into the open project; `offer_references` first offers {{name}} for a
+// header row that holds a secret's value.
+void save_request_flow(bool leave_after_save, bool offer_references);
 void save_request_action();
 void save_request_shortcut(const emscripten::val& event);
 void save_and_show_request_picker();
@@ -65,5 +69,12 @@ void discard_and_show_request_picker();
 void keep_editing();
 // Blanks the response view after a save, keeping the result block's height.
 void clear_response_view();
+
+// ---- secret_references.cpp ----
+Markup secret_reference_dialog_markup();
+// Shows the offer when a header row holds a secret's value; false when there is none.
+bool offer_secret_references(bool leave_after_save);
+void use_secret_references();
+void save_secret_values();
 
 }  // namespace tarnwick::ui

@@ -6,6 +6,7 @@
 #include "ui/runtime/host_bridge.h"
 #include "ui/runtime/page_helpers.h"
 #include "ui/runtime/page_records.h"
+#include "ui/screens/environments.h"
 #include "ui/screens/root.h"
 
 namespace tarnwick::ui {
@@ -15,6 +16,7 @@ constexpr std::string_view folder_dialog = "#project-folder-dialog";
 constexpr std::string_view folder_error = "#project-folder-error";
 constexpr std::string_view folder_input = "#project-folder-input";
 constexpr std::string_view warning_dialog = "#gitignore-warning-dialog";
+constexpr std::string_view private_warning_dialog = "#private-env-warning-dialog";
 
 std::string_view flag_text(bool flag) { return flag ? "true" : "false"; }
 
@@ -34,6 +36,8 @@ void clear_folder_error() {
   set_attribute_of(folder_error, "hidden", "");
 }
 
+}  // namespace
+
 void add_checked_project(const std::string& path, bool start_new_request) {
   run_host_call<ProjectSummary>({
       .command = "add_project",
@@ -43,6 +47,7 @@ void add_checked_project(const std::string& path, bool start_new_request) {
       .show_failure =
           [path, start_new_request](const std::string& text) {
             // Back to the folder dialog with the path, so nothing the user typed is lost.
+            set_attribute_of(private_warning_dialog, "hidden", "");
             show_project_folder_dialog(start_new_request);
             set_value_of(folder_input, path);
             show_folder_error(text);
@@ -55,6 +60,7 @@ void add_checked_project(const std::string& path, bool start_new_request) {
             }
             set_attribute_of(folder_dialog, "hidden", "");
             set_attribute_of(warning_dialog, "hidden", "");
+            set_attribute_of(private_warning_dialog, "hidden", "");
             if (start_new_request) {
               new_request();
             } else {
@@ -63,8 +69,6 @@ void add_checked_project(const std::string& path, bool start_new_request) {
           },
   });
 }
-
-}  // namespace
 
 void show_project_folder_dialog(bool start_new_request) {
   set_attribute_of(folder_dialog, "data-start-new-request", flag_text(start_new_request));
@@ -116,14 +120,29 @@ void add_project() {
       .show_failure = &show_folder_error,
       .succeed =
           [path, start_new_request](bool ignored) {
-            if (ignored) {
-              add_checked_project(path, start_new_request);
-              return;
-            }
-            set_attribute_of(folder_dialog, "hidden", "");
-            set_attribute_of(warning_dialog, "data-project-path", path);
-            set_attribute_of(warning_dialog, "data-start-new-request", flag_text(start_new_request));
-            remove_attribute_of(warning_dialog, "hidden");
+            check_private_env_at_risk(
+                path,
+                [path, start_new_request, ignored](bool private_safe) {
+                  if (ignored && private_safe) {
+                    add_checked_project(path, start_new_request);
+                    return;
+                  }
+                  set_attribute_of(folder_dialog, "hidden", "");
+                  // One warning names both files when neither is ignored.
+                  std::string_view dialog = ignored ? private_warning_dialog : warning_dialog;
+                  if (!ignored) {
+                    if (private_safe) {
+                      set_attribute_of("#gitignore-warning-private", "hidden", "");
+                    } else {
+                      remove_attribute_of("#gitignore-warning-private", "hidden");
+                    }
+                  }
+                  if (ignored) set_attribute_of(dialog, "data-purpose", "add-project");
+                  set_attribute_of(dialog, "data-project-path", path);
+                  set_attribute_of(dialog, "data-start-new-request", flag_text(start_new_request));
+                  remove_attribute_of(dialog, "hidden");
+                },
+                &show_folder_error);
           },
   });
 }

@@ -9,6 +9,7 @@
 #include "ui/runtime/page_records.h"
 #include "ui/screens/card_list.h"
 #include "ui/screens/project_removal.h"
+#include "ui/screens/environments.h"
 #include "ui/screens/root.h"
 
 namespace tarnwick::ui {
@@ -53,12 +54,15 @@ constexpr MarkupTemplate project_picker_template =
     R"~(<p class="eyebrow">Git warning</p>)~"
     R"~(<h2 id="gitignore-warning-title">headers.json is not ignored</h2>)~"
     R"~(<p>This project does not ignore <code>headers.json</code>. It is highly recommended to have it in your <code>.gitignore</code> file if it contains http headers keys.</p>)~"
+    R"~(<p id="gitignore-warning-private" hidden>It does not ignore <code>http-client.private.env.json</code> )~"
+    R"~(either, which holds secret environment values.</p>)~"
     R"~(<div class="leave-dialog-actions">)~"
     R"~(<button type="button" onclick="confirmAddProject()">Add project anyway</button>)~"
     R"~(<button type="button" class="button-secondary" onclick="cancelGitignoreWarning()">Go back</button>)~"
     R"~(</div>)~"
     R"~(</div>)~"
-    R"~(</div>)~";
+    R"~(</div>)~"
+    R"~({{private_warning}})~";
 
 Markup project_card(const ProjectSummary& project) {
   return fill_markup(
@@ -96,7 +100,9 @@ void show_project_list(const std::vector<ProjectSummary>& projects) {
 }  // namespace
 
 void render_project_picker(const Component& root) {
-  root.set_inner_html(fill_markup(project_picker_template, {{"remove_dialog", remove_project_dialog()}}));
+  root.set_inner_html(fill_markup(project_picker_template,
+                                  {{"remove_dialog", remove_project_dialog()},
+                                   {"private_warning", private_env_warning_markup("Add project anyway")}}));
   load_projects();
 }
 

@@ -11,6 +11,7 @@
 #include "ui/screens/card_list.h"
 #include "ui/screens/request_actions.h"
 #include "ui/screens/curl_dialog.h"
+#include "ui/screens/environments.h"
 #include "ui/screens/root.h"
 
 namespace tarnwick::ui {
@@ -20,7 +21,7 @@ constexpr MarkupTemplate request_picker_template =
     R"~(<main class="container">)~"
     R"~(<header class="page-header page-header-split">)~"
     R"~(<div><h1>{{project_name}}</h1><p>Choose a saved request or create a new one.</p></div>)~"
-    R"~(<div class="header-actions">)~"
+    R"~(<div class="header-actions">{{environment_picker}})~"
     R"~(<button type="button" class="button-secondary" onclick="showProjectPicker()">Back to projects</button>)~"
     R"~(<button type="button" class="button-secondary" onclick="showCurlImportDialog()">Paste cURL</button>)~"
     R"~(<button type="button" onclick="newRequest()">New request</button>)~"
@@ -35,7 +36,7 @@ constexpr MarkupTemplate request_picker_template =
     R"~(<button type="button" id="request-list-more" class="button-secondary list-more" onclick="showMoreRequests()" hidden></button>)~"
     R"~(</section>)~"
     R"~(</main>)~"
-    R"~({{delete_dialog}})~";
+    R"~({{delete_dialog}}{{environment_dialogs}})~";
 
 // A name of blanks only would make an empty card; it is listed as a new request.
 std::string_view shown_name(const RequestSummary& request) {
@@ -89,10 +90,13 @@ void show_in_request_list(const std::string& text) { set_text_all("#request-list
 
 void render_request_picker(const Component& root) {
   Markup picker = fill_markup(request_picker_template, {{"project_name", root.get_attribute("project_name")},
-                                                        {"delete_dialog", delete_request_dialog()}});
+                                                        {"delete_dialog", delete_request_dialog()},
+                                                        {"environment_picker", environment_picker_markup()},
+                                                        {"environment_dialogs", environment_dialogs_markup()}});
   picker += curl_import_dialog();
   root.set_inner_html(picker);
   load_requests();
+  load_environments();
 }
 
 void load_requests() {

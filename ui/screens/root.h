@@ -35,6 +35,8 @@ StoredRequest blank_request();
 // Opens the project folder dialog; start_new_request opens a new request once the
 // project has been added.
 void show_project_folder_dialog(bool start_new_request);
+// Adds the folder once its .gitignore checks have been answered or waved through.
+void add_checked_project(const std::string& path, bool start_new_request);
 
 // ---- handlers of the global callbacks ----
 void open_project(const std::string& path, const std::string& name);

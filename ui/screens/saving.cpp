@@ -45,7 +45,17 @@ void finish_save(const StoredRequest& saved, bool leave_after_save) {
   if (leave_after_save) leave_editor();
 }
 
-void save_request_flow(bool leave_after_save) {
+bool is_save_key(const val& event) {
+  if (!event["ctrlKey"].as<bool>() && !event["metaKey"].as<bool>()) return false;
+  val key = event["key"];
+  if (!key.isString()) return false;
+  std::string text = key.as<std::string>();
+  return text == "s" || text == "S";
+}
+
+}  // namespace
+
+void save_request_flow(bool leave_after_save, bool offer_references) {
   std::string project_path = open_project_path();
   if (project_path.empty()) {
     show_project_folder_dialog(true);
@@ -60,6 +70,7 @@ void save_request_flow(bool leave_after_save) {
     show_failure_status(form.error());
     return;
   }
+  if (offer_references && offer_secret_references(leave_after_save)) return;
   show_status("Saving request", StatusStyle::Neutral);
   val arguments = text_object({{"projectPath", project_path}});
   add_request_fields(arguments, *form);
@@ -74,16 +85,6 @@ void save_request_flow(bool leave_after_save) {
       .succeed = [leave_after_save](StoredRequest saved) { finish_save(saved, leave_after_save); },
   });
 }
-
-bool is_save_key(const val& event) {
-  if (!event["ctrlKey"].as<bool>() && !event["metaKey"].as<bool>()) return false;
-  val key = event["key"];
-  if (!key.isString()) return false;
-  std::string text = key.as<std::string>();
-  return text == "s" || text == "S";
-}
-
-}  // namespace
 
 void clear_response_view() {
   cancel_response_drawing();
@@ -103,17 +104,17 @@ void clear_response_view() {
   set_text_of("#request-result", "");
 }
 
-void save_request_action() { save_request_flow(false); }
+void save_request_action() { save_request_flow(false, true); }
 
 void save_request_shortcut(const val& event) {
   if (!is_save_key(event)) return;
   // Only while the editor is shown; elsewhere the browser keeps its own Ctrl+S.
   if (!find_single_element("#request-name-input")) return;
   event.call<void>("preventDefault");
-  save_request_flow(false);
+  save_request_flow(false, true);
 }
 
-void save_and_show_request_picker() { save_request_flow(true); }
+void save_and_show_request_picker() { save_request_flow(true, true); }
 
 void discard_and_show_request_picker() { leave_editor(); }
 

@@ -87,7 +87,7 @@ std::string certificate_lines(const val& certificate) {
 constexpr MarkupTemplate hop_template =
     R"~(<li><span class="redirect-status">{{status}}</span> <span class="redirect-url">{{url}}</span></li>)~";
 
-void show_redirects(const val& hops) {
+void show_redirects(const val& hops, const variables::Variables& secrets) {
   std::optional<val> list = find_single_element(redirect_list);
   if (!list) return;
   unsigned count = hops.isArray() ? hops["length"].as<unsigned>() : 0;
@@ -100,7 +100,7 @@ void show_redirects(const val& hops) {
   for (unsigned i = 0; i < count; ++i) {
     val hop = hops[i];
     std::string status = hop["status"].isNumber() ? std::to_string(hop["status"].as<unsigned>()) : "";
-    items += fill_markup(hop_template, {{"status", status}, {"url", text_member(hop, "url")}});
+    items += fill_markup(hop_template, {{"status", status}, {"url", variables::mask_secrets(text_member(hop, "url"), secrets)}});
   }
   set_element_inner_html(*list, items);
   remove_element_attribute(*list, "hidden");
@@ -154,7 +154,7 @@ bool end_send(const std::string& id) {
   return cancelled;
 }
 
-void show_send_report(const std::string& id, bool failed) {
+void show_send_report(const std::string& id, bool failed, const variables::Variables& secrets) {
   if (!failed) shown_send() = id;
   run_host_call<val>({
       .command = "send_report",
@@ -163,7 +163,7 @@ void show_send_report(const std::string& id, bool failed) {
       .read = &read_report,
       .show_failure = [](const std::string& text) { console_log({page_text("Could not read the send's report: "), page_text(text)}); },
       .succeed =
-          [id, failed](val report) {
+          [id, failed, secrets](val report) {
             if (report.isNull() || report.isUndefined()) return;
             if (failed) {
               val cause = report["cause"];
@@ -171,12 +171,12 @@ void show_send_report(const std::string& id, bool failed) {
               // The status line names these already.
               std::string kind = text_member(cause, "kind");
               if (kind == "time-limit" || kind == "cancelled") return;
-              show_error_detail(text_member(cause, "text") + certificate_lines(cause["certificate"]));
+              show_error_detail(variables::mask_secrets(text_member(cause, "text"), secrets) + certificate_lines(cause["certificate"]));
               val certificate = cause["certificate"];
               if (!certificate.isNull() && !certificate.isUndefined()) offer_trust(certificate);
               return;
             }
-            if (shown_send() == id) show_redirects(report["hops"]);
+            if (shown_send() == id) show_redirects(report["hops"], secrets);
           },
   });
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/result.h"
+#include "common/variables/resolve.h"
 
 namespace tarnwick::ui {
 
@@ -25,8 +26,9 @@ std::string begin_send();
 bool end_send(const std::string& id);
 
 // Asks the host what the send followed and why it failed, and shows that: the cause line
-// for a failure, the redirect list for a response that came through redirects.
-void show_send_report(const std::string& id, bool failed);
+// for a failure, the redirect list for a response that came through redirects. The values of
+// `secrets` (the environment the send was resolved with) are masked in both.
+void show_send_report(const std::string& id, bool failed, const variables::Variables& secrets);
 // Hides the cause line (a new send starts, or a response arrived).
 void hide_error_detail();
 

@@ -13,7 +13,9 @@
 #include "ui/runtime/host_bridge.h"
 #include "ui/runtime/page_helpers.h"
 #include "ui/runtime/page_records.h"
+#include "common/variables/resolve.h"
 #include "ui/screens/editor.h"
+#include "ui/screens/environments.h"
 #include "ui/screens/response_drawing.h"
 #include "ui/screens/response_raw.h"
 #include "ui/screens/root.h"
@@ -150,11 +152,23 @@ void post_request() {
     show_failure_status(time_limit.error());
     return;
   }
+  // With an environment the host is sent the values; without one, the text as typed.
+  const std::string environment = selected_environment();
+  variables::Variables values;
+  StoredRequest sent = std::move(form).value();
+  if (!environment.empty()) {
+    values = selected_variables();
+    Status resolved = variables::resolve_request(sent.request, sent.headers, values, environment);
+    if (!resolved) {
+      show_failure_status(resolved.error());
+      return;
+    }
+  }
   // A multipart form's files are read from the project folder when it is sent, so it goes
   // to the command that is given the folder; every other request goes to send_request.
-  val arguments = stored_request_value(*form);
+  val arguments = stored_request_value(sent);
   std::string_view command = "send_request";
-  if (text::is_multipart_form(form->headers)) {
+  if (text::is_multipart_form(sent.headers)) {
     std::string project = open_project_path();
     if (project.empty()) {
       show_failure_status("Open the request's project to send a multipart form: its files are read from the project folder.");
@@ -163,7 +177,7 @@ void post_request() {
     command = "send_project_request";
     arguments = val::global("Object").call<val>("assign", text_object({{"projectPath", project}}), arguments);
   }
-  show_status("Sending " + request.method + " request\u2026", StatusStyle::Neutral);
+  show_status("Sending " + sent.request.method + " request\u2026", StatusStyle::Neutral);
   prepare_response_drawing();
   const std::string send_id = begin_send();
   arguments.set("sendId", page_text(send_id));
@@ -174,23 +188,25 @@ void post_request() {
       .texts = {.prepare = "Could not prepare request: ", .call = "", .read = "Could not read response: "},
       .prepare = arguments_of(arguments),
       .read = &read_received_response,
+      // The host's words can quote the URL it was given, secrets and all.
       .show_failure =
-          [send_id](const std::string& text) {
+          [send_id, values](const std::string& text) {
             // A cancelled send is no failure: the user asked for it, and the view stays.
             if (end_send(send_id)) {
               show_status("Request cancelled.", StatusStyle::Neutral);
               return;
             }
-            show_send_failure(text);
-            show_send_report(send_id, /*failed=*/true);
+            show_send_failure(variables::mask_secrets(text, values));
+            show_send_report(send_id, /*failed=*/true, values);
           },
       .succeed =
-          [called_at, send_id](ReceivedResponse received) {
+          [called_at, send_id, values](ReceivedResponse received) {
             end_send(send_id);
             const double call_ms = now_ms() - called_at;
             show_status_of(received.response);
+            received.response.url = variables::mask_secrets(received.response.url, values);
             show_response(received.response, received.body, call_ms);
-            show_send_report(send_id, /*failed=*/false);
+            show_send_report(send_id, /*failed=*/false, values);
           },
   });
 }
