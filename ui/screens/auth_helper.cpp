@@ -106,7 +106,10 @@ Markup panel_markup(const AuthState& state) {
     return fill_markup(R"~(<div class="auth-fields"><div><label for="auth-user-input">User</label>)~"
                        R"~(<input id="auth-user-input" type="text" value="{{user}}" autocomplete="off" )~"
                        R"~(spellcheck="false" oninput="editAuth()"></div>)~"
-                       R"~(<div><label for="auth-password-input">Password</label>{{password}}</div></div>)~",
+                       R"~(<div><label for="auth-password-input">Password</label>{{password}}</div></div>)~"
+                       R"~(<p id="auth-basic-note" class="helper-note" hidden>A variable reference inside Basic )~"
+                       R"~(credentials is sent as written, not resolved: they are encoded before sending. Keep the )~"
+                       R"~(whole Authorization value in a variable instead.</p>)~",
                        {{"user", state.first}, {"password", secret_input("auth-password-input", state.second, "password")}});
   }
   if (state.type == "bearer") {
@@ -215,6 +218,8 @@ void edit_auth() {
   if (type == "basic") {
     std::string user = read_field_value("#auth-user-input");
     std::string password = read_field_value("#auth-password-input");
+    // The value is encoded here, so a reference in it could never be resolved at send time.
+    show_element("#auth-basic-note", (user + password).find("{{") != std::string::npos);
     if (user.empty() && password.empty()) {
       remove_authorization(rows);
     } else {

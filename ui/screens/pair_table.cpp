@@ -135,6 +135,62 @@ void draw_pair_rows(PairTable table, const std::vector<PairRow>& rows) {
   set_element_inner_html(*list, markup);
 }
 
+void redraw_pair_rows(PairTable table, const std::vector<PairRow>& drawn, const std::vector<PairRow>& rows) {
+  if (drawn.size() != rows.size()) {
+    draw_pair_rows(table, rows);
+    return;
+  }
+  auto rewrite = [&](std::string_view field, std::size_t at, const std::string& shown, const std::string& raw) {
+    std::optional<val> input = find_single_element(field_id(table, field, at));
+    if (!input) return;
+    input->set("value", page_text(shown));
+    set_element_attribute(*input, "data-raw", raw);
+  };
+  for (std::size_t at = 0; at < rows.size(); ++at) {
+    const PairRow& was = drawn[at];
+    const PairRow& now = rows[at];
+    if (was.key != now.key || was.raw_key != now.raw_key) rewrite("key", at, now.key, now.raw_key);
+    if (was.value != now.value || was.raw_value != now.raw_value || was.has_equals != now.has_equals) {
+      rewrite("value", at, now.value, now.raw_value);
+      if (std::optional<val> input = find_single_element(field_id(table, "value", at))) {
+        if (now.has_equals) {
+          set_element_attribute(*input, "data-equals", "");
+        } else {
+          remove_element_attribute(*input, "data-equals");
+        }
+      }
+    }
+  }
+}
+
+// One row read from its own element: a few property reads, no search of the document.
+PairRow read_pair_row(PairTable table, const val& row_element) {
+  PairRow row;
+  row.added = get_element_attribute(row_element, "data-added").has_value();
+  const std::string prefix = std::string(pair_table_name(table)) + "-";
+  val fields = row_element.call<val>("querySelectorAll", page_text("input, select"));
+  const unsigned count = fields["length"].as<unsigned>();
+  for (unsigned at = 0; at < count; ++at) {
+    val field = fields[at];
+    std::string id = field["id"].as<std::string>();
+    if (!id.starts_with(prefix)) continue;
+    std::string_view kind = std::string_view(id).substr(prefix.size());
+    if (kind.starts_with("key-input-")) {
+      row.key = field["value"].as<std::string>();
+      row.raw_key = get_element_attribute(field, "data-raw").value_or("");
+    } else if (kind.starts_with("value-input-")) {
+      row.value = field["value"].as<std::string>();
+      row.raw_value = get_element_attribute(field, "data-raw").value_or("");
+      row.has_equals = get_element_attribute(field, "data-equals").has_value();
+    } else if (kind.starts_with("enabled-input-")) {
+      row.enabled = field["checked"].as<bool>();
+    } else if (kind.starts_with("kind-input-")) {
+      row.is_file = field["value"].as<std::string>() == "file";
+    }
+  }
+  return row;
+}
+
 std::vector<PairRow> read_pair_rows(PairTable table) {
   std::vector<PairRow> rows;
   std::optional<val> list = find_single_element(pair_list_selector(table));
@@ -142,25 +198,7 @@ std::vector<PairRow> read_pair_rows(PairTable table) {
   val row_elements = list->call<val>("querySelectorAll", page_text(".pair-row"));
   const unsigned count = row_elements["length"].as<unsigned>();
   rows.reserve(count);
-  for (unsigned at = 0; at < count; ++at) {
-    PairRow row;
-    row.added = get_element_attribute(row_elements[at], "data-added").has_value();
-    std::optional<val> key = find_single_element(field_id(table, "key", at));
-    std::optional<val> value = find_single_element(field_id(table, "value", at));
-    if (!key || !value) continue;
-    row.key = (*key)["value"].as<std::string>();
-    row.value = (*value)["value"].as<std::string>();
-    row.raw_key = get_element_attribute(*key, "data-raw").value_or("");
-    row.raw_value = get_element_attribute(*value, "data-raw").value_or("");
-    row.has_equals = get_element_attribute(*value, "data-equals").has_value();
-    if (std::optional<val> box = find_single_element(field_id(table, "enabled", at))) {
-      row.enabled = (*box)["checked"].as<bool>();
-    }
-    if (std::optional<val> kind = find_single_element(field_id(table, "kind", at))) {
-      row.is_file = (*kind)["value"].as<std::string>() == "file";
-    }
-    rows.push_back(std::move(row));
-  }
+  for (unsigned at = 0; at < count; ++at) rows.push_back(read_pair_row(table, row_elements[at]));
   return rows;
 }
 

@@ -4,6 +4,8 @@
 // and read back from the page; each key and value field remembers the text it was drawn
 // from (data-raw), so that a cell the user did not touch is written back byte for byte.
 
+#include <emscripten/val.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -44,6 +46,10 @@ PairRow pair_row_of(const text::RawPair& pair);
 text::RawPair raw_pair_of(PairTable table, const PairRow& row);
 
 void draw_pair_rows(PairTable table, const std::vector<PairRow>& rows);
+// The same when the table shows `drawn` (one row each, all included): only the cells that
+// differ are rewritten, so typing at one parameter of hundreds touches one row.
+void redraw_pair_rows(PairTable table, const std::vector<PairRow>& drawn, const std::vector<PairRow>& rows);
 std::vector<PairRow> read_pair_rows(PairTable table);
+PairRow read_pair_row(PairTable table, const emscripten::val& row_element);
 
 }  // namespace tarnwick::ui

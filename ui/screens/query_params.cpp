@@ -26,9 +26,47 @@ std::string query_marker(std::string_view endpoint) {
   return query ? "?" + std::string(*query) : std::string();
 }
 
+// The table's rows as last drawn or written, with the query they stand for: an edit then
+// reads only the row being typed in, not hundreds.
+struct TableRows {
+  std::string marker;
+  std::vector<PairRow> rows;
+};
+TableRows known_rows;
+
+// The rows the table shows now: the known ones with the focused row read afresh, or all of
+// them read from the page when the known ones may be out of date.
+std::vector<PairRow> current_rows(const val& table) {
+  std::optional<std::string> drawn = get_element_attribute(table, drawn_attribute);
+  val row_elements = table.call<val>("querySelectorAll", page_text(".pair-row"));
+  const unsigned count = row_elements["length"].as<unsigned>();
+  val focused = val::global("document")["activeElement"];
+  if (drawn && *drawn == known_rows.marker && count == known_rows.rows.size() && !focused.isNull()) {
+    val row = focused.call<val>("closest", page_text("#query-params .pair-row"));
+    if (!row.isNull()) {
+      std::string id = row["id"].as<std::string>();
+      std::size_t at = std::stoul(id.substr(id.rfind('-') + 1));
+      if (at < count) {
+        known_rows.rows[at] = read_pair_row(PairTable::Query, row);
+        return known_rows.rows;
+      }
+    }
+  }
+  return read_pair_rows(PairTable::Query);
+}
+
 void write_endpoint(const std::string& endpoint) {
   set_value_of("#endpoint-input", endpoint);
   set_attribute_of(list, drawn_attribute, query_marker(endpoint));
+}
+
+// The rows of a query marker ("?" and the query, or "").
+std::vector<PairRow> rows_of(std::string_view marker) {
+  std::vector<PairRow> rows;
+  for (const text::RawPair& pair : text::split_pairs(marker.empty() ? "" : marker.substr(1))) {
+    rows.push_back(pair_row_of(pair));
+  }
+  return rows;
 }
 
 void update_empty_note(std::size_t rows) { show_element("#query-params-empty", rows == 0); }
@@ -53,25 +91,32 @@ void sync_query_params() {
   std::optional<std::string> drawn = get_element_attribute(*table, drawn_attribute);
   if (drawn && *drawn == marker) return;
 
-  // Unticked rows are not in the endpoint: they keep their places among the new rows.
-  std::vector<PairRow> kept = read_pair_rows(PairTable::Query);
-  std::vector<PairRow> rows;
-  for (const text::RawPair& pair : text::split_pairs(marker.empty() ? "" : std::string_view(marker).substr(1))) {
-    rows.push_back(pair_row_of(pair));
-  }
-  if (drawn) {
-    for (std::size_t at = 0; at < kept.size(); ++at) {
-      if (kept[at].enabled) continue;
-      rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(std::min(at, rows.size())), kept[at]);
+  std::vector<PairRow> rows = rows_of(marker);
+  // While every row is the endpoint's own, the table is what it was last drawn from: only
+  // the changed cells are rewritten.
+  bool only_endpoint_rows = table->call<val>("querySelector", page_text(".pair-enabled:not(:checked), [data-added]")).isNull();
+  if (drawn && only_endpoint_rows) {
+    redraw_pair_rows(PairTable::Query, rows_of(*drawn), rows);
+  } else {
+    // Unticked rows are not in the endpoint: they keep their places among the new rows.
+    std::vector<PairRow> kept = read_pair_rows(PairTable::Query);
+    if (drawn) {
+      for (std::size_t at = 0; at < kept.size(); ++at) {
+        if (kept[at].enabled) continue;
+        rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(std::min(at, rows.size())), kept[at]);
+      }
     }
+    draw_pair_rows(PairTable::Query, rows);
   }
-  draw_pair_rows(PairTable::Query, rows);
   set_element_attribute(*table, drawn_attribute, marker);
-  update_empty_note(rows.size());
+  known_rows = TableRows{marker, std::move(rows)};
+  update_empty_note(known_rows.rows.size());
 }
 
 void edit_query_params() {
-  std::vector<PairRow> rows = read_pair_rows(PairTable::Query);
+  std::optional<val> table = find_single_element(list);
+  if (!table) return;
+  std::vector<PairRow> rows = current_rows(*table);
   std::vector<text::RawPair> pairs;
   for (const PairRow& row : rows) {
     if (!row.enabled) continue;
@@ -80,6 +125,7 @@ void edit_query_params() {
   }
   write_endpoint(text::with_query(read_field_value("#endpoint-input"), pairs));
   update_empty_note(rows.size());
+  known_rows = TableRows{get_element_attribute(*table, drawn_attribute).value_or(""), std::move(rows)};
   after_helper_edit();
 }
 
