@@ -39,7 +39,8 @@ endif()
 # dpkg-shlibdeps only sees linked libraries, so these are named by hand; the package test
 # fails when a program names a library that is neither linked nor listed here.
 set(package_dlopened_libraries
-  libcurl.so.4=libcurl4)
+  libcurl.so.4=libcurl4
+  libcrypto.so.3=libssl3)
 
 # Man pages and the changelog are shipped gzipped; -n keeps the name and time out, so the
 # same sources give the same bytes.

@@ -14,26 +14,10 @@ import threading
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+from journey_test import status_line, visible, wait_visible  # noqa: E402
 from loopback_server import LoopbackServer  # noqa: E402
 from webdriver_client import (Driver, app_test_options, check, failures, fresh_session_folders,  # noqa: E402
                               snapshot)
-
-
-def visible(driver, selector):
-    return driver.run(
-        "const e = document.querySelector(arguments[0]);"
-        "return Boolean(e) && !e.closest('[hidden]') && e.getClientRects().length > 0;", selector)
-
-
-def wait_visible(driver, selector):
-    return driver.wait_for(
-        "const e = document.querySelector(arguments[0]);"
-        "return Boolean(e) && !e.closest('[hidden]') && e.getClientRects().length > 0;",
-        selector, what=selector)
-
-
-def status_line(driver):
-    return driver.run("const s = document.querySelector('#request-status'); return [s.textContent, s.className];")
 
 
 def open_new_request(driver, project):

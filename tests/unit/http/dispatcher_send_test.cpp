@@ -21,28 +21,12 @@
 #include "host/http/connect_timeout.h"
 #include "loopback_server.h"
 #include "send_fixture.h"
+#include "test_app.h"
 
 namespace tarnwick::http::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-class NoChooser final : public FolderChooser {
- public:
-  std::optional<std::string> choose_folder(std::string_view) override { return std::nullopt; }
-};
-
-class TestApp final : public AppHandle {
- public:
-  explicit TestApp(fs::path config) : config_(std::move(config)) {}
-  Result<fs::path> config_dir() const override { return config_; }
-  Result<fs::path> state_dir() const override { return config_ / "state"; }
-  FolderChooser& folder_chooser() override { return chooser_; }
-
- private:
-  fs::path config_;
-  NoChooser chooser_;
-};
 
 class TempFolder {
  public:

@@ -17,6 +17,7 @@
 #include "host/http/trust.h"
 #include "loopback_server.h"
 #include "send_fixture.h"
+#include "test_app.h"
 #include "tls_fixture.h"
 
 namespace tarnwick::http::testing {
@@ -115,29 +116,12 @@ TEST_F(TrustTest, ClientCertificateIsShownToAServerThatAsksForOne) {
   EXPECT_EQ(mutual.response->body, "tls");
 }
 
-class NoChooser final : public FolderChooser {
- public:
-  std::optional<std::string> choose_folder(std::string_view) override { return std::nullopt; }
-};
-
-class ConfigApp final : public AppHandle {
- public:
-  explicit ConfigApp(fs::path config) : config_(std::move(config)) {}
-  Result<fs::path> config_dir() const override { return config_; }
-  Result<fs::path> state_dir() const override { return config_ / "state"; }
-  FolderChooser& folder_chooser() override { return chooser_; }
-
- private:
-  fs::path config_;
-  NoChooser chooser_;
-};
-
 TEST_F(TrustTest, PageTrustsWhatTheHostSawAndTheFileIsTheUsersOwn) {
   SelfSignedCertificate mine("page-trust");
   ASSERT_TRUE(mine.made());
   TlsServer server(mine.certificate(), mine.key());
   fs::path config = mine.folder() / "config";
-  ConfigApp app(config);
+  TestApp app(config);
   TaskThreads workers;
   Dispatcher dispatcher(app, workers);
   auto call = [&dispatcher](const std::string& command, const std::string& args) {
