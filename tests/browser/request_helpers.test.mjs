@@ -323,3 +323,42 @@ describe("requests saved before the helpers", () => {
     await view.context.close();
   });
 });
+
+describe("variables", () => {
+  test("{{references}} typed through the helpers survive them and are resolved when sent", async () => {
+    fs.mkdirSync(path.join(projectDir, "files"), { recursive: true });
+    fs.writeFileSync(path.join(projectDir, "files", "vars.txt"), "file by variable");
+    fs.writeFileSync(path.join(projectDir, "http-client.env.json"),
+      JSON.stringify({ dev: { page: "3", token: "t0k", who: "Ana", file: "files/vars.txt" } }));
+    await saveRequest({ name: "With variables", endpoint: "/v" });
+    const view = await openSaved("With variables");
+    const { page } = view;
+    await page.getByRole("button", { name: "Add parameter" }).click();
+    await page.fill("#query-key-input-0", "page");
+    await page.fill("#query-value-input-0", "{{page}}");
+    await page.selectOption("#auth-type", "bearer");
+    await page.fill("#auth-token-input", "{{token}}");
+    await page.selectOption("#body-type", "multipart");
+    await page.getByRole("button", { name: "Add part" }).click();
+    await page.fill("#part-key-input-0", "who");
+    await page.fill("#part-value-input-0", "{{who}}");
+    await page.getByRole("button", { name: "Add part" }).click();
+    await page.fill("#part-key-input-1", "file");
+    await page.selectOption("#part-kind-input-1", "file");
+    await page.fill("#part-value-input-1", "{{file}}");
+    assert.equal(await page.inputValue("#endpoint-input"), "/v?page={{page}}");
+    assert.equal(await page.inputValue("#body-input"), "who={{who}}\nfile=@{{file}}");
+    assert.deepEqual(await headerRows(page),
+      [["Authorization", "Bearer {{token}}", true], ["Content-Type", "multipart/form-data", true]]);
+
+    await page.waitForFunction(() => [...document.querySelectorAll("#environment-select option")]
+      .some((o) => o.textContent === "dev"));
+    await page.selectOption("#environment-select", { label: "dev" });
+    assert.match(await send(page), /^200/);
+    assert.equal(received[0].url, "/v?page=3");
+    assert.equal(received[0].headers.authorization, "Bearer t0k");
+    assert.match(received[0].body, /name="who"\r\n\r\nAna\r\n/);
+    assert.match(received[0].body, /filename="vars.txt"\r\nContent-Type: application\/octet-stream\r\n\r\nfile by variable\r\n/);
+    await view.context.close();
+  });
+});
