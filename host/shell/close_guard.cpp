@@ -1,22 +1,13 @@
 #include "host/shell/close_guard.h"
 
 #include <memory>
+#include <string_view>
 
+#include "host/shell/embedded_file.h"
 #include "host/shell/gobject_ptr.h"
 
 namespace tarnwick::shell {
 namespace {
-
-// Shows the dialog when the editor is dirty and marks it as standing between the user and
-// the window's closing; answers whether it did. The page's leave actions read the mark.
-constexpr const char* ask_script = R"js((() => {
-  const editor = document.querySelector('rest-call-setup');
-  const dialog = document.getElementById('unsaved-changes-dialog');
-  if (!editor || editor.getAttribute('dirty') !== 'true' || !dialog) return false;
-  dialog.setAttribute('data-close-window', 'true');
-  dialog.removeAttribute('hidden');
-  return true;
-})())js";
 
 // Shared by the window and any question still waiting for the page, which may answer after
 // the window is gone.
@@ -49,7 +40,8 @@ gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
   SharedGuard& guard = *static_cast<SharedGuard*>(data);
   if (!guard->asking) {
     guard->asking = true;
-    webkit_web_view_evaluate_javascript(guard->view, ask_script, -1, nullptr, nullptr, nullptr, on_asked,
+    const std::string_view ask = shell_script("ask_before_closing.js");
+    webkit_web_view_evaluate_javascript(guard->view, ask.data(), static_cast<gssize>(ask.size()), nullptr, nullptr, nullptr, on_asked,
                                         new SharedGuard(guard));
   }
   return TRUE;  // closed, if at all, once the page has answered

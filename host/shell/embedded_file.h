@@ -1,17 +1,12 @@
 #pragma once
-// A file built into the executable: its URL path ("/index.html") and its bytes.
-// The tables are generated at build time by embed/embed_files.cpp.
+// The files built into the program's executable (embed/embed_files.cpp makes the tables).
 
-#include <cstddef>
 #include <span>
 #include <string_view>
 
-namespace tarnwick::shell {
+#include "common/embedded/embedded_file.h"
 
-struct EmbeddedFile {
-  std::string_view path;
-  std::span<const unsigned char> bytes;
-};
+namespace tarnwick::shell {
 
 // The page the window shows: index.html and everything under assets/.
 std::span<const EmbeddedFile> embedded_page_files();
@@ -19,7 +14,10 @@ std::span<const EmbeddedFile> embedded_page_files();
 // The application icon at a few sizes, for the window.
 std::span<const EmbeddedFile> embedded_icon_files();
 
-// The file served at `path`, or nullptr.
-const EmbeddedFile* find_embedded_file(std::span<const EmbeddedFile> files, std::string_view path);
+// The scripts the window runs in its page (scripts/*.js).
+std::span<const EmbeddedFile> embedded_shell_scripts();
+
+// One of those scripts by its file name.
+inline std::string_view shell_script(std::string_view name) { return embedded_script(embedded_shell_scripts(), name); }
 
 }  // namespace tarnwick::shell

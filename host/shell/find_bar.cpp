@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/shell/find_in_page_script.h"
+#include "host/shell/embedded_file.h"
 
 namespace tarnwick::shell {
 namespace {
@@ -106,7 +106,9 @@ void FindBar::find(int step) {
   g_variant_builder_add(&arguments, "{sv}", "text", g_variant_new_string(text));
   g_variant_builder_add(&arguments, "{sv}", "step", g_variant_new_int32(step));
   g_variant_builder_add(&arguments, "{sv}", "most", g_variant_new_uint32(max_counted_matches));
-  webkit_web_view_call_async_javascript_function(view_, find_in_page_script, -1, g_variant_builder_end(&arguments),
+  const std::string_view script = shell_script("find_in_page.js");
+  webkit_web_view_call_async_javascript_function(view_, script.data(), static_cast<gssize>(script.size()),
+                                                 g_variant_builder_end(&arguments),
                                                  find_world, nullptr, finding_.get(), on_found, this);
 }
 

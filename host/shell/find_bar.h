@@ -1,6 +1,6 @@
 #pragma once
 // Find in the page: Ctrl+F (or Meta+F) opens a search bar above the web view that searches
-// the page's text (find_in_page_script.h). Typing searches as you type, case-insensitive and
+// the page's text (scripts/find_in_page.js). Typing searches as you type, case-insensitive and
 // wrapping; Enter and Shift+Enter go to the next and previous match; the number of matches
 // stands beside the entry; Escape closes the bar and gives the keys back to the page. It
 // finds text the page has not laid out yet (a large response is drawn near the viewport
@@ -35,7 +35,7 @@ class FindBar {
 
   void search();
   void step(bool forward);
-  // Asks the page to select a match of the entry's text: `step` as find_in_page_script.h.
+  // Asks the page to select a match of the entry's text: `step` as scripts/find_in_page.js says.
   void find(int step);
   void show_match_count(guint count);
 

@@ -1,11 +1,11 @@
 #pragma once
-// The page's one way to reach the host: window.tarnwickHost.invoke(command, args, options)
-// returns a promise that resolves with the command's result or rejects with its error
-// text. Injected before any page script runs; it keeps its own reference to the message
-// handler so page code cannot reroute it.
+// The page's one way to reach the host, window.tarnwickHost.invoke (scripts/bridge.js), and
+// the worker that reads a large answer off the page's thread (scripts/answer_reader.js).
 
 #include <string>
 #include <string_view>
+
+#include "host/shell/embedded_file.h"
 
 namespace tarnwick::shell {
 
@@ -15,103 +15,10 @@ inline constexpr const char* command_message_handler = "tarnwick";
 // Where the app's origin serves the answer reader below.
 inline constexpr std::string_view answer_reader_path = "/__bridge/answer-reader.js";
 
-// A worker that reads one large result off the page's thread: reading ten megabytes of
-// JSON there held the window for a quarter of a second, handing the read value over takes
-// a few milliseconds. It takes the result's JSON text as {piece: text} messages, then
-// {end: true}, and answers {ok: value} or {error: text}.
-inline constexpr const char* answer_reader_script = R"js('use strict';
-const pieces = [];
-onmessage = ({ data }) => {
-  if (data.piece !== undefined) {
-    pieces.push(data.piece);
-    return;
-  }
-  try {
-    const text = pieces.join('');
-    pieces.length = 0;
-    postMessage({ ok: JSON.parse(text) });
-  } catch (failure) {
-    postMessage({ error: `The command's answer could not be read (${failure}).` });
-  }
-};
-)js";
-
-// Each call posts {command, args} with args as JSON text; the host replies with the JSON
-// text {"ok": result} or {"error": "text"}, or, for a large result, {"kept": id, "pieces":
-// count} (answer_store.h says why). The bridge then asks for the pieces in order, posting
-// {piece: id, index}, each answered with a piece of the kept text; the next piece is asked
-// for before the last is handed on, so one is always on its way. When the reply also names
-// a "text" member and the "rest" of the result (long_text.h), the pieces are that member's
-// text as it is, and are only joined; otherwise they are the result's JSON text, read by a
-// reader of its own that ends with the call.
-inline constexpr const char* page_bridge_script = R"js((() => {
-  'use strict';
-  const channel = window.webkit.messageHandlers.tarnwick;
-  const post = channel.postMessage.bind(channel);
-  const OwnWorker = window.Worker;
-  const has = (object, key) => Object.prototype.hasOwnProperty.call(object, key);
-  const takePieces = async (kept, pieces, take) => {
-    let next = post({ piece: kept, index: 0 });
-    for (let index = 0; index < pieces; ++index) {
-      const piece = await next;
-      if (index + 1 < pieces) next = post({ piece: kept, index: index + 1 });
-      take(piece);
-    }
-  };
-  const failureText = (failure) => String(failure && failure.message ? failure.message : failure);
-  const readKeptText = ({ kept, pieces, text, rest }) => {
-    let joined = '';
-    return takePieces(kept, pieces, (piece) => {
-      joined += piece;
-    }).then(
-      () => {
-        // Defined, not assigned: a member named __proto__ stays a member, as JSON.parse makes it.
-        Object.defineProperty(rest, text, { value: joined, enumerable: true, writable: true, configurable: true });
-        return rest;
-      },
-      (failure) => {
-        throw failureText(failure);
-      },
-    );
-  };
-  const readKeptJson = ({ kept, pieces }) => new Promise((resolve, reject) => {
-    const reader = new OwnWorker('@ANSWER_READER@');
-    let settled = false;
-    const settle = (outcome, value) => {
-      if (settled) return;
-      settled = true;
-      reader.terminate();
-      outcome(value);
-    };
-    reader.onmessage = ({ data }) => (has(data, 'ok') ? settle(resolve, data.ok) : settle(reject, data.error));
-    reader.onerror = (event) => {
-      event.preventDefault();
-      settle(reject, `The command's answer could not be read (${event.message || 'its reader did not start'}).`);
-    };
-    takePieces(kept, pieces, (piece) => reader.postMessage({ piece }))
-      .then(() => reader.postMessage({ end: true }))
-      .catch((failure) => settle(reject, failureText(failure)));
-  });
-  const invoke = async (command, args, options) => {
-    const text = JSON.stringify(args === undefined ? {} : args);
-    const answer = JSON.parse(await post({ command: String(command), args: text === undefined ? '{}' : text }));
-    if (has(answer, 'error')) throw answer.error;
-    if (has(answer, 'kept')) return has(answer, 'text') ? readKeptText(answer) : readKeptJson(answer);
-    return answer.ok;
-  };
-  Object.defineProperty(window, 'tarnwickHost', {
-    value: Object.freeze({ invoke }),
-    enumerable: false,
-    configurable: false,
-    writable: false,
-  });
-})();
-)js";
-
 // The bridge as injected, with the reader's path filled in.
 inline std::string page_bridge_source() {
   constexpr std::string_view hole = "@ANSWER_READER@";
-  std::string script = page_bridge_script;
+  std::string script(shell_script("bridge.js"));
   script.replace(script.find(hole), hole.size(), answer_reader_path);
   return script;
 }

@@ -40,8 +40,9 @@ void answer(WebKitURISchemeRequest* request, gpointer user_data) {
   const char* uri = webkit_uri_scheme_request_get_uri(request);
   const bool ours = path != nullptr && uri != nullptr && is_app_uri(uri);
   if (ours && answer_reader_path == path) {
-    finish_static(request, 200, "OK", "text/javascript", std::span(reinterpret_cast<const unsigned char*>(answer_reader_script),
-                                                                   std::char_traits<char>::length(answer_reader_script)));
+    const std::string_view reader = shell_script("answer_reader.js");
+    finish_static(request, 200, "OK", "text/javascript",
+                  std::span(reinterpret_cast<const unsigned char*>(reader.data()), reader.size()));
     return;
   }
   const EmbeddedFile* file = ours ? find_embedded_file(files, path) : nullptr;

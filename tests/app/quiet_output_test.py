@@ -73,7 +73,8 @@ def open_and_cancel_chooser(driver, how):
     time.sleep(0.5)
     xdotool("key", "Escape")
     check(f"the folder chooser closes on Escape ({how})", wait_until(lambda: not chooser_shown()))
-    driver.click_on('button[onclick="hideProjectFolderDialog()"]')
+    # The page's own dialog may have closed on the same Escape.
+    driver.run("hideProjectFolderDialog();")
 
 
 def main():

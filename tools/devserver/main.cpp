@@ -20,6 +20,7 @@
 #include <string_view>
 #include <thread>
 
+#include "common/embedded/embedded_file.h"
 #include "host/core/task_runner.h"
 #include "tools/devserver/access.h"
 #include "tools/devserver/command_channel.h"
@@ -33,58 +34,9 @@ using namespace tarnwick::devserver;
 constexpr const char* host_script_path = "/__devserver/host.js";
 constexpr const char* answer_reader_path = "/__devserver/answer-reader.js";
 
-// Provided before any page code runs. Resolves with the result, rejects with the host's
-// error text, exactly like the app's channel. An answer of two megabytes or more comes as
-// {"kept": id}: a worker of its own fetches, decodes and parses it (kept_answers.h says
-// why), as the app's bridge takes large answers apart from the page.
-constexpr const char* host_script = R"JS(
-(() => {
-  const readApart = (kept) => new Promise((resolve, reject) => {
-    const reader = new Worker("@ANSWER_READER@");
-    const settle = (outcome, value) => {
-      reader.terminate();
-      outcome(value);
-    };
-    reader.onmessage = ({ data }) => ("error" in data ? settle(reject, data.error) : settle(resolve, data.ok));
-    reader.onerror = (event) => {
-      event.preventDefault();
-      settle(reject, `The devserver's answer could not be read (${event.message || "its reader did not start"})`);
-    };
-    reader.postMessage(kept);
-  });
-  async function invoke(command, args, options) {
-    const response = await fetch("/__devserver/invoke", {
-      method: "POST",
-      headers: { "Content-Type": "application/json" },
-      body: JSON.stringify({ command, args }),
-    });
-    if (!response.ok) throw `The devserver refused the call (HTTP ${response.status})`;
-    const answer = await response.json();
-    if ("kept" in answer) return readApart(answer.kept);
-    if ("error" in answer) throw answer.error;
-    return answer.ok;
-  }
-  Object.defineProperty(window, "tarnwickHost", { value: Object.freeze({ invoke }), enumerable: true });
-})();
-)JS";
-
-// Takes the id of a kept answer, fetches it and answers {ok: result} or {error: text}.
-constexpr const char* answer_reader_script = R"JS(
-onmessage = async ({ data: kept }) => {
-  try {
-    const response = await fetch("/__devserver/answer", { method: "POST", body: kept });
-    if (!response.ok) throw `HTTP ${response.status}`;
-    const answer = JSON.parse(await response.text());
-    postMessage("error" in answer ? { error: answer.error } : { ok: answer.ok });
-  } catch (failure) {
-    postMessage({ error: `The devserver's answer could not be read (${failure})` });
-  }
-};
-)JS";
-
 std::string host_script_source() {
   constexpr std::string_view hole = "@ANSWER_READER@";
-  std::string script = host_script;
+  std::string script(embedded_script(embedded_devserver_scripts(), "bridge.js"));
   script.replace(script.find(hole), hole.size(), answer_reader_path);
   return script;
 }
@@ -195,7 +147,8 @@ int main(int argc, char** argv) {
     send_uncompressed(response, host_script_source(), "text/javascript; charset=utf-8");
   });
   server.Get(answer_reader_path, [&](const httplib::Request&, httplib::Response& response) {
-    send_uncompressed(response, answer_reader_script, "text/javascript; charset=utf-8");
+    send_uncompressed(response, std::string(embedded_script(embedded_devserver_scripts(), "answer_reader.js")),
+                      "text/javascript; charset=utf-8");
   });
   server.Get("/assets/.*", [&](const httplib::Request& request, httplib::Response& response) {
     auto found = files->find(request.path);

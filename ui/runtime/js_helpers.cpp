@@ -1,32 +1,17 @@
 #include "ui/runtime/js_helpers.h"
 
 #include "ui/runtime/console.h"
+#include "ui/runtime/page_scripts.h"
 
 namespace tarnwick::ui {
 namespace {
 
 using emscripten::val;
 
-constexpr const char* helpers_source = R"JS(
-"use strict";
-const wrap = (run) => { try { return { ok: true, value: run() }; } catch (error) { return { ok: false, value: error }; } };
-return {
-  call: (target, method, args) => wrap(() => target[method](...args)),
-  get: (target, name) => wrap(() => target[name]),
-  set: (target, name, value) => wrap(() => { target[name] = value; }).ok,
-  compile: (body) => wrap(() => new Function(body)()),
-  callback: (index) => function (...args) { return callback(index, args); },
-  whenSettled: (pending, id) => {
-    Promise.resolve(pending).then((value) => settled(id, true, value), (error) => settled(id, false, error));
-  },
-  queue: (id) => queueMicrotask(() => task(id)),
-  text: (value) => { try { return String(value); } catch (error) { return ""; } },
-};
-)JS";
-
 const val& helpers() {
   static const val instance = val::global("Function")
-                                  .new_(val("callback"), val("settled"), val("task"), val(helpers_source))(
+                                  .new_(val("callback"), val("settled"), val("task"),
+                                        val(std::string(page_script("runtime/scripts/js_helpers.js"))))(
                                       val::module_property("tarnwick_callback"),
                                       val::module_property("tarnwick_settled"),
                                       val::module_property("tarnwick_task"));

@@ -2,31 +2,17 @@
 
 #include <emscripten/val.h>
 
+#include <string>
+
+#include "ui/runtime/page_scripts.h"
+
 namespace tarnwick::ui {
-namespace {
-
-// The sample takes its fonts from the page's own rules for the URL line and for a <pre>,
-// as the response block does; it is removed once laid out.
-constexpr const char* warm_up_source = R"JS(
-"use strict";
-setTimeout(() => {
-  const sample = document.createElement("div");
-  sample.setAttribute("aria-hidden", "true");
-  sample.style.cssText = "position: absolute; visibility: hidden; pointer-events: none";
-  sample.innerHTML = '<p class="request-url">GET /</p><pre>{}</pre>';
-  document.body.append(sample);
-  sample.getBoundingClientRect();
-  sample.remove();
-}, 0);
-)JS";
-
-}  // namespace
 
 void warm_response_fonts() {
   static bool scheduled = false;
   if (scheduled) return;
   scheduled = true;
-  emscripten::val::global("Function").new_(emscripten::val(warm_up_source))();
+  emscripten::val::global("Function").new_(emscripten::val(std::string(page_script("screens/scripts/font_warm_up.js"))))();
 }
 
 }  // namespace tarnwick::ui

@@ -10,21 +10,8 @@
 #include "common/json/pretty_body_fast.h"
 #include "common/text/latin1.h"
 
-// The browser's own number formatting gives the shortest digits that read back as the
-// same double; the module's libc can only find them by trial, far more slowly. A JSON
-// number text goes in, its shortest form comes out (ASCII, at most 25 bytes). A large body
-// asks this for tens of thousands of numbers, and for texts this short the emscripten UTF-8
-// helpers cost more than the formatting, so the bytes are read and written one by one.
-// clang-format off
-EM_JS(int, write_shortest_number, (const char* number, int length, char* out, int capacity), {
-  let text = "";
-  for (let at = 0; at < length; at += 1) text += String.fromCharCode(HEAPU8[number + at]);
-  const shortest = String(Number(text));
-  const written = Math.min(shortest.length, capacity);
-  for (let at = 0; at < written; at += 1) HEAPU8[out + at] = shortest.charCodeAt(at);
-  return written;
-});
-// clang-format on
+// The browser's own number formatting (scripts/shortest_number.js), linked into the module.
+extern "C" int write_shortest_number(const char* number, int length, char* out, int capacity);
 
 namespace tarnwick::ui {
 

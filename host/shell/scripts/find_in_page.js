@@ -1,19 +1,14 @@
-#pragma once
-// The find bar's search, run in the page in a script world of its own (the page's scripts
-// neither see nor disturb it). WebKit's own find lays out all the text it passes, and a
-// response is laid out only near the viewport: a first find through 10 MB of it held the
-// window 12 s and grew the web process by 600 MB. This one reads the text without layout
-// and lays out only the block of the match it selects. It searches the values of text
-// fields as well (never of a password field), as the user sees them.
+// The find bar's search (find_bar.cpp), run in the page in a script world of its own (the
+// page's scripts neither see nor disturb it) as the body of an async function. WebKit's own
+// find lays out all the text it passes, and a response is laid out only near the viewport
+// (bench/app/measurements.md has the figures). This one reads the text without layout and lays out
+// only the block of the match it selects. It searches the values of text fields as well
+// (never of a password field), as the user sees them.
 //
 // Arguments: `text` to find (case-insensitive); `step` 0 for the match at or after the one
 // last selected (so typing on keeps the match in place), 1 for the next, -1 for the previous,
 // wrapping around; `most` the matches worth counting. Answers {count, found}: the matches
 // (counting may stop once past `most`), and whether one is now selected.
-
-namespace tarnwick::shell {
-
-inline constexpr const char* find_in_page_script = R"JS(
 const last = (globalThis.lastFound ??= { node: null, start: 0 });
 const pattern = new RegExp(text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&"), "gi");
 // What the user can see: text, but not in hidden elements or scripts, and the values of text
@@ -129,6 +124,3 @@ return new Promise((answer) => requestAnimationFrame(() => {
   getSelection().addRange(range);
   answer({ count, found: true });
 }));
-)JS";
-
-}  // namespace tarnwick::shell
