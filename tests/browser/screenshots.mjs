@@ -80,6 +80,10 @@ const views = {
     await page.fill("#request-name-input", "Tenant invoices");
     await page.fill("#domain-input", "{{baseUrl}}");
     await page.fill("#endpoint-input", "/{{apiVersion}}/{{tenant}}/invoices?key={{apiKey}}&page={{page}}");
+    await page.evaluate(() => {
+      document.activeElement.blur();
+      document.querySelector("#request-url").scrollIntoView({ block: "center" });
+    });
   },
 };
 for (const [scheme, width] of [["light", 800], ["dark", 800], ["light", 480], ["dark", 480]]) {

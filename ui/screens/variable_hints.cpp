@@ -303,7 +303,7 @@ void install_variable_hints() {
   if (handler.typeOf().as<std::string>() != "function") return;
   installed = true;
   val window = val::global("window");
-  for (const char* type : {"input", "keydown", "keyup", "click", "focusin", "focusout", "mousemove"}) {
+  for (const char* type : {"input", "keydown", "keyup", "click", "focusin", "focusout", "mousemove", "scroll"}) {
     window.call<void>("addEventListener", page_text(type), handler, val(true));
   }
 }
@@ -323,7 +323,8 @@ void variable_hint_event(const val& event) {
     update_hover_hint(event);
     return;
   }
-  if (type == "focusout" || !takes_variables(field)) {
+  // What floats is placed once: a scroll would leave it over other text.
+  if (type == "focusout" || type == "scroll" || !takes_variables(field)) {
     hide_all();
     return;
   }
