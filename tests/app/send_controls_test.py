@@ -132,6 +132,13 @@ def main():
                         what="the send over the trusted certificate")
         check("a trusted certificate lets its server answer",
               driver.run("return document.querySelector('#request-result').textContent;") == "over tls")
+        driver.click_on('button[onclick="showTrustedCertificates()"]')
+        listed = driver.wait_for(
+            "const l = document.querySelector('#trusted-certificate-list li'); return l && l.textContent;",
+            what="the trusted certificates")
+        check("the trusted certificate is listed with its host and port", tls.origin[len("https://"):] in listed, listed)
+        snapshot(driver, options.work, "6-trusted-certificates")
+        driver.click_on('button[onclick="hideTrustedCertificates()"]')
         tls.shutdown()
     finally:
         if driver:
