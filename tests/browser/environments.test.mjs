@@ -254,6 +254,8 @@ describe("the environment editor", () => {
     }
     assert.deepEqual([fileBytes(dir, sharedFile), fileBytes(dir, privateFile)], files);
     assert.equal(await page.inputValue("#variable-value-input-1-2"), "orphan");
+    await page.keyboard.press("Escape");
+    await page.locator("#environment-dialog").waitFor({ state: "hidden" });
     await view.context.close();
   });
 
@@ -428,6 +430,14 @@ describe("typing variables", () => {
     const box = await page.locator("#endpoint-input").boundingBox();
     await page.mouse.move(box.x + 30, box.y + box.height / 2);
     await page.locator("#variable-hint").filter({ hasText: "{{user}} = ana" }).waitFor();
+    // And in the body, which wraps.
+    await page.selectOption("#method-input", "POST");
+    await page.fill("#body-input", "{{token}} and more");
+    const body = await page.locator("#body-input").boundingBox();
+    await page.mouse.move(body.x + 30, body.y + 23);
+    await page.locator("#variable-hint").filter({ hasText: `{{token}} = ${mask}` }).waitFor();
+    await page.mouse.move(body.x + 300, body.y + 120);
+    await page.locator("#variable-hint").waitFor({ state: "hidden" });
     await view.context.close();
   });
 

@@ -201,6 +201,8 @@ CallbackList build_callback_list() {
                          &no_arguments<cancel_private_env_warning>},
            CallbackEntry{"useSecretReferences", "use_secret_references", &no_arguments<use_secret_references>},
            CallbackEntry{"saveSecretValues", "save_secret_values", &no_arguments<save_secret_values>},
+           CallbackEntry{"hideSecretReferenceDialog", "hide_secret_reference_dialog",
+                         &no_arguments<hide_secret_reference_dialog>},
            CallbackEntry{"chooseVariable", "choose_variable", &one_text<choose_variable>},
            CallbackEntry{"variableHintEvent", "variable_hint_event", &run_variable_hint_event},
        }) {

@@ -76,5 +76,6 @@ Markup secret_reference_dialog_markup();
 bool offer_secret_references(bool leave_after_save);
 void use_secret_references();
 void save_secret_values();
+void hide_secret_reference_dialog();
 
 }  // namespace tarnwick::ui

@@ -384,7 +384,7 @@ Markup environment_dialogs_markup() {
       R"~(<p id="environment-dialog-error" class="request-status request-status-failed" role="alert" hidden></p>)~"
       R"~(<div class="leave-dialog-actions">)~"
       R"~(<button type="button" onclick="saveEnvironments()">Save environments</button>)~"
-      R"~(<button type="button" class="button-secondary" onclick="hideEnvironmentEditor()">Cancel</button>)~"
+      R"~(<button type="button" class="button-secondary" data-dialog-cancel onclick="hideEnvironmentEditor()">Cancel</button>)~"
       R"~(</div></div></div>{{warning}})~",
       {{"warning", private_env_warning_markup("Save anyway")}});
 }

@@ -32,7 +32,7 @@ Markup private_env_warning_markup(std::string_view confirm_label) {
       R"~(secrets stay out of git.</p>)~"
       R"~(<div class="leave-dialog-actions">)~"
       R"~(<button type="button" onclick="confirmPrivateEnvWarning()">{{confirm}}</button>)~"
-      R"~(<button type="button" class="button-secondary" onclick="cancelPrivateEnvWarning()">Go back</button>)~"
+      R"~(<button type="button" class="button-secondary" data-dialog-cancel onclick="cancelPrivateEnvWarning()">Go back</button>)~"
       R"~(</div></div></div>)~",
       {{"confirm", confirm_label}});
 }

@@ -119,6 +119,8 @@ Markup secret_reference_dialog_markup() {
       R"~(<div class="leave-dialog-actions">)~"
       R"~(<button type="button" onclick="useSecretReferences()">Save the reference</button>)~"
       R"~(<button type="button" class="button-secondary" onclick="saveSecretValues()">Save the value</button>)~"
+      R"~(<button type="button" class="button-secondary" data-dialog-cancel onclick="hideSecretReferenceDialog()">)~"
+      R"~(Keep editing</button>)~"
       R"~(</div></div></div>)~");
 }
 
@@ -139,6 +141,8 @@ void use_secret_references() {
   set_editor_dirty(true);
   save_request_flow(leave_after_save(), false);
 }
+
+void hide_secret_reference_dialog() { set_attribute_of(dialog, "hidden", ""); }
 
 void save_secret_values() {
   set_attribute_of(dialog, "hidden", "");

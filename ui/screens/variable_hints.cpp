@@ -1,7 +1,6 @@
 // Help with variables in the fields that take them (domain, endpoint, header keys and
 // values, body) while an environment is selected: typing "{{" offers the environment's
-// names, and the reference under the caret, or under the pointer in a one-line field,
-// shows its value (a secret masked).
+// names, and the reference under the caret or the pointer shows its value (a secret masked).
 //
 // The fields keep their own handlers; this listens on the window, so a key it uses for the
 // list of names (arrows, Enter, Tab, Escape) is taken before the field sees it.
@@ -32,6 +31,8 @@ constexpr double look_around = 300;
 // A one-line field longer than this is not measured under the pointer.
 constexpr double longest_measured_field = 4000;
 constexpr std::size_t most_suggestions = 50;
+// A body longer than this is not laid out again to find what is under the pointer.
+constexpr double longest_mirrored_body = 200'000;
 
 bool shown_anything = false;
 
@@ -234,8 +235,77 @@ bool handle_list_key(const val& event) {
 
 // ---- under the pointer ----
 
+// A copy of the body field's text laid out as the field lays it out, laid over it unseen,
+// so that the character under the pointer can be found from the copy's text ranges. It is
+// filled again only when the text has changed.
+val body_mirror(const val& field) {
+  static val mirror = val::null();
+  static val mirrored = val::null();
+  val document = val::global("document");
+  if (mirror.isNull() || !mirror["isConnected"].as<bool>()) {
+    mirror = document.call<val>("createElement", page_text("div"));
+    mirror.call<void>("setAttribute", page_text("aria-hidden"), page_text("true"));
+    document["body"].call<void>("appendChild", mirror);
+    mirrored = val::null();
+  }
+  val style = val::global("window").call<val>("getComputedStyle", field);
+  val own = mirror["style"];
+  for (const char* property : {"fontFamily", "fontSize", "fontWeight", "fontStyle", "lineHeight", "letterSpacing",
+                               "wordSpacing", "tabSize", "paddingTop", "paddingRight", "paddingBottom", "paddingLeft",
+                               "borderTopWidth", "borderRightWidth", "borderBottomWidth", "borderLeftWidth",
+                               "borderStyle", "boxSizing"}) {
+    own.set(property, style[property]);
+  }
+  val rect = field.call<val>("getBoundingClientRect");
+  own.set("position", page_text("fixed"));
+  own.set("visibility", page_text("hidden"));
+  own.set("pointerEvents", page_text("none"));
+  own.set("whiteSpace", page_text("pre-wrap"));
+  own.set("overflowWrap", page_text("break-word"));
+  own.set("width", page_text(std::to_string(rect["width"].as<double>()) + "px"));
+  own.set("left", page_text(std::to_string(rect["left"].as<double>() - field["scrollLeft"].as<double>()) + "px"));
+  own.set("top", page_text(std::to_string(rect["top"].as<double>() - field["scrollTop"].as<double>()) + "px"));
+  val value = field["value"];
+  if (!mirrored.strictlyEquals(value)) {
+    mirror.set("textContent", value);
+    mirrored = value;
+  }
+  return mirror;
+}
+
+// The UTF-16 position under the pointer in the body field: the first character whose box
+// is not before the pointer, found by halving.
+std::optional<double> position_in_body(const val& field, const val& event) {
+  double length = field["value"]["length"].as<double>();
+  if (length == 0 || length > longest_mirrored_body) return std::nullopt;
+  val text = body_mirror(field)["firstChild"];
+  if (text.isNull()) return std::nullopt;
+  double x = event["clientX"].as<double>();
+  double y = event["clientY"].as<double>();
+  val range = val::global("document").call<val>("createRange");
+  auto before_pointer = [&](double at) {
+    range.call<void>("setStart", text, at);
+    range.call<void>("setEnd", text, at + 1);
+    val box = range.call<val>("getBoundingClientRect");
+    return box["bottom"].as<double>() <= y || (box["top"].as<double>() <= y && box["right"].as<double>() <= x);
+  };
+  double low = 0;
+  double high = length;
+  while (low < high) {
+    double middle = std::floor((low + high) / 2);
+    if (before_pointer(middle)) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  if (low >= length) return std::nullopt;
+  return low + 1;  // the caret position just after the character under the pointer
+}
+
 // The UTF-16 position in a one-line field under the pointer, measured with the field's font.
 std::optional<double> position_under_pointer(const val& field, const val& event) {
+  if (field.instanceof(val::global("HTMLTextAreaElement"))) return position_in_body(field, event);
   if (!field.instanceof(val::global("HTMLInputElement"))) return std::nullopt;
   val value = field["value"];
   double length = value["length"].as<double>();
