@@ -9,7 +9,9 @@
 
 namespace tarnwick::curl {
 
-// Fails only for a body holding a NUL byte, which no command-line argument can carry.
+// A multipart form description becomes curl's own form arguments (its file paths relative to
+// the project folder, where the line is then run). Fails for a body holding a NUL byte,
+// which no command-line argument can carry, and for a form part name curl cannot take.
 Result<std::string> curl_command(const PreparedRequest& request);
 
 }  // namespace tarnwick::curl

@@ -55,6 +55,27 @@ TEST_F(MultipartRunTest, CliAndWindowSendTheSameForm) {
   EXPECT_NE(boundary_of(sent[0]), boundary_of(sent[1]));
 }
 
+TEST_F(MultipartRunTest, ExportedCurlLineSendsTheSameFormFromTheProjectFolder) {
+  write_file(project.path() / "files" / "it's a.bin", std::string("\x00\x01\r\n", 4));
+  save("Upload", "PUT", server.origin(), "/upload",
+       "caption=\\@home; type=text/html <&> $HOME\nfile=@files/it's a.bin\nempty=",
+       {{"Content-Type", "multipart/form-data", true}, {"X-Other", "kept", true}});
+  Finished exported = run_cli({"export-curl", folder(), "Upload"});
+  ASSERT_EQ(exported.exit_status, 0) << exported.err;
+  EXPECT_EQ(exported.out.find("multipart/form-data"), std::string::npos) << exported.out;
+
+  Finished cli = run_cli({"run", folder()});
+  ASSERT_EQ(cli.exit_status, 0) << cli.out << cli.err;
+  Finished by_curl = run_program({"sh", "-c", "cd \"$1\" && " + exported.out, "sh", folder()});
+  ASSERT_EQ(by_curl.exit_status, 0) << exported.out << by_curl.err;
+
+  auto sent = server.requests();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[1].method, "PUT");
+  EXPECT_EQ(sent[1].field("x-other"), "kept");
+  EXPECT_EQ(without_boundary(sent[1]), without_boundary(sent[0])) << exported.out;
+}
+
 TEST_F(MultipartRunTest, AFileOutsideTheProjectFailsTheRunUnsent) {
   save("Leak", "POST", server.origin(), "/upload", "f=@../../etc/passwd", {{"Content-Type", "multipart/form-data", true}});
   Finished cli = run_cli({"run", folder()});
