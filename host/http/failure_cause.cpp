@@ -18,7 +18,10 @@ std::string with_library_words(std::string text, std::string_view message) {
 }
 
 std::string certificate_sentence(const std::string& problem) {
-  if (problem == "expired") return "The server's certificate has expired or is not valid yet.";
+  if (problem == "expired") {
+    return "The server's certificate has expired or is not valid yet; it cannot be trusted until the server has a "
+           "valid one.";
+  }
   if (problem == "self-signed") return "The server's certificate is self-signed: no authority this computer trusts vouches for it.";
   if (problem == "wrong-host") return "The server's certificate was made for another host name.";
   if (problem == "unknown-issuer") return "The server's certificate was issued by an authority this computer does not trust.";

@@ -173,7 +173,10 @@ void show_send_report(const std::string& id, bool failed, const variables::Varia
               if (kind == "time-limit" || kind == "cancelled") return;
               show_error_detail(variables::mask_secrets(text_member(cause, "text"), secrets) + certificate_lines(cause["certificate"]));
               val certificate = cause["certificate"];
-              if (!certificate.isNull() && !certificate.isUndefined()) offer_trust(certificate);
+              // Trust does not make an out-of-date certificate good: the server needs a new one.
+              bool can_trust = !certificate.isNull() && !certificate.isUndefined() &&
+                               text_member(cause, "problem") != "expired";
+              if (can_trust) offer_trust(certificate);
               return;
             }
             if (shown_send() == id) show_redirects(report["hops"], secrets);
