@@ -299,13 +299,20 @@ fs::path history_folder(const fs::path& state_dir, std::string_view project_path
 }
 
 void mask_for_history(SentExchange& exchange, const std::vector<std::string>& secrets) {
+  // A credential's value is masked wherever else it shows up too (a server echoing the
+  // request); values this short would mask ordinary text instead.
+  constexpr std::size_t shortest_echo_masked = 4;
+  std::vector<std::string> longest_first(secrets);
   for (RequestHeader& row : exchange.request.headers) {
-    if (text::names_a_credential(row.key)) row.value = history_mask;
+    if (!text::names_a_credential(row.key)) continue;
+    if (row.value.size() >= shortest_echo_masked) longest_first.push_back(row.value);
+    row.value = history_mask;
   }
   for (ResponseHeader& field : exchange.response.headers) {
-    if (text::names_a_credential(field.name)) field.value = history_mask;
+    if (!text::names_a_credential(field.name)) continue;
+    if (field.value.size() >= shortest_echo_masked) longest_first.push_back(field.value);
+    field.value = history_mask;
   }
-  std::vector<std::string> longest_first(secrets);
   std::sort(longest_first.begin(), longest_first.end(),
             [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
   for (const std::string& secret : longest_first) {

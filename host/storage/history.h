@@ -48,8 +48,9 @@ struct SentExchange {
   std::chrono::system_clock::time_point sent_at;
 };
 
-// Header values named like credentials, and every secret wherever it appears, become the
-// mask; the body is cut to history_max_body_bytes.
+// Header values named like credentials become the mask, and so does every secret and every
+// such value wherever else it appears (a server echoing it); the bodies are cut to
+// history_max_body_bytes.
 void mask_for_history(SentExchange& exchange, const std::vector<std::string>& secrets);
 
 // Masks the exchange and writes it on the history's own thread, so a send never waits for

@@ -71,6 +71,7 @@ export async function startDevserver() {
   return {
     root,
     configHome,
+    stateHome,
     startUrl,
     origin: url.origin,
     token,

@@ -134,6 +134,10 @@ Result<HttpResponse> read_http_response(const val& value) { return read<HttpResp
 
 Result<bool> read_boolean(const val& value) { return read<bool>(value); }
 
+Result<std::vector<HistorySummary>> read_history(const val& value) { return read<std::vector<HistorySummary>>(value); }
+
+Result<HistoryEntry> read_history_entry(const val& value) { return read<HistoryEntry>(value); }
+
 Result<std::optional<std::string>> read_optional_text(const val& value) {
   if (value.isNull() || value.isUndefined()) return std::optional<std::string>();
   auto text = read<std::string>(value);

@@ -8,6 +8,7 @@
 
 #include <emscripten/val.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,48 @@ struct records::Describe<ui::RequestSummary> {
 
 namespace ui {
 
+// One send of the project's history, as its list shows it.
+struct HistorySummary {
+  std::string id;
+  std::string time;
+  std::string method;
+  std::string url;
+  std::uint16_t status = 0;
+  std::string status_text;
+  std::string error;
+};
+
+// One send opened again: the request as it was sent and what came back.
+struct HistoryEntry {
+  StoredRequest request;
+  HttpResponse response;
+  std::string error;
+};
+
+}  // namespace ui
+
+template <>
+struct records::Describe<ui::HistorySummary> {
+  using HistorySummary = ui::HistorySummary;
+  static constexpr std::string_view name = "HistorySummary";
+  static constexpr std::tuple fields{field("id", &HistorySummary::id), field("time", &HistorySummary::time),
+                                     field("method", &HistorySummary::method), field("url", &HistorySummary::url),
+                                     field("status", &HistorySummary::status),
+                                     field("statusText", &HistorySummary::status_text),
+                                     field("error", &HistorySummary::error)};
+};
+
+template <>
+struct records::Describe<ui::HistoryEntry> {
+  using HistoryEntry = ui::HistoryEntry;
+  static constexpr std::string_view name = "HistoryEntry";
+  static constexpr std::tuple fields{field("request", &HistoryEntry::request),
+                                     field("response", &HistoryEntry::response),
+                                     field("error", &HistoryEntry::error)};
+};
+
+namespace ui {
+
 // Errors carry the bare conversion message; conversion_error_text() makes the shown text.
 Result<std::vector<ProjectSummary>> read_project_summaries(const emscripten::val& value);
 Result<ProjectSummary> read_project_summary(const emscripten::val& value);
@@ -49,6 +92,8 @@ Result<std::vector<RequestSummary>> read_request_summaries(const emscripten::val
 Result<StoredRequest> read_stored_request(const emscripten::val& value);
 Result<HttpResponse> read_http_response(const emscripten::val& value);
 Result<bool> read_boolean(const emscripten::val& value);
+Result<std::vector<HistorySummary>> read_history(const emscripten::val& value);
+Result<HistoryEntry> read_history_entry(const emscripten::val& value);
 // A text, or nothing for null and undefined.
 Result<std::optional<std::string>> read_optional_text(const emscripten::val& value);
 Result<ProjectEnvironments> read_project_environments(const emscripten::val& value);

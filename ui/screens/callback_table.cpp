@@ -14,6 +14,7 @@
 #include "ui/screens/request_actions.h"
 #include "ui/screens/request_helpers.h"
 #include "ui/screens/environments.h"
+#include "ui/screens/history.h"
 #include "ui/screens/response_parts.h"
 #include "ui/screens/response_raw.h"
 #include "ui/screens/response_text_view.h"
@@ -205,6 +206,10 @@ CallbackList build_callback_list() {
                          &no_arguments<hide_secret_reference_dialog>},
            CallbackEntry{"chooseVariable", "choose_variable", &one_text<choose_variable>},
            CallbackEntry{"variableHintEvent", "variable_hint_event", &run_variable_hint_event},
+           CallbackEntry{"showHistory", "show_history", &no_arguments<show_history>},
+           CallbackEntry{"hideHistory", "hide_history", &no_arguments<hide_history>},
+           CallbackEntry{"openHistoryEntry", "open_history_entry", &one_text<open_history_entry>},
+           CallbackEntry{"clearHistory", "clear_history", &no_arguments<clear_history>},
        }) {
     list.add(entry);
   }

@@ -12,6 +12,7 @@
 #include "ui/screens/request_actions.h"
 #include "ui/screens/curl_dialog.h"
 #include "ui/screens/environments.h"
+#include "ui/screens/history.h"
 #include "ui/screens/root.h"
 
 namespace tarnwick::ui {
@@ -24,9 +25,11 @@ constexpr MarkupTemplate request_picker_template =
     R"~(<div class="header-actions">{{environment_picker}})~"
     R"~(<button type="button" class="button-secondary" onclick="showProjectPicker()">Back to projects</button>)~"
     R"~(<button type="button" class="button-secondary" onclick="showCurlImportDialog()">Paste cURL</button>)~"
+    R"~(<button type="button" id="history-button" class="button-secondary" onclick="showHistory()">History</button>)~"
     R"~(<button type="button" onclick="newRequest()">New request</button>)~"
     R"~(</div>)~"
     R"~(</header>)~"
+    R"~({{history_panel}})~"
     R"~(<section class="request-picker" aria-label="Saved requests">)~"
     R"~(<div class="list-filter"><input id="request-filter" type="search" placeholder="Filter by name, method or URL" )~"
     R"~(aria-label="Filter saved requests" aria-controls="request-list" autocomplete="off" spellcheck="false" )~"
@@ -92,7 +95,8 @@ void render_request_picker(const Component& root) {
   Markup picker = fill_markup(request_picker_template, {{"project_name", root.get_attribute("project_name")},
                                                         {"delete_dialog", delete_request_dialog()},
                                                         {"environment_picker", environment_picker_markup()},
-                                                        {"environment_dialogs", environment_dialogs_markup()}});
+                                                        {"environment_dialogs", environment_dialogs_markup()},
+                                                        {"history_panel", history_panel_markup()}});
   picker += curl_import_dialog();
   root.set_inner_html(picker);
   load_requests();

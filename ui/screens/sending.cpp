@@ -16,6 +16,7 @@
 #include "common/variables/resolve.h"
 #include "ui/screens/editor.h"
 #include "ui/screens/environments.h"
+#include "ui/screens/history.h"
 #include "ui/screens/response_drawing.h"
 #include "ui/screens/response_raw.h"
 #include "ui/screens/root.h"
@@ -182,6 +183,7 @@ void post_request() {
   const std::string send_id = begin_send();
   arguments.set("sendId", page_text(send_id));
   if (*time_limit) arguments.set("timeLimitMs", val(static_cast<double>(**time_limit)));
+  with_history_target(arguments);
   const double called_at = now_ms();
   run_host_call<ReceivedResponse>({
       .command = command,
