@@ -15,6 +15,7 @@
 #include "common/json/writer.h"
 #include "common/records/write.h"
 #include "common/text/credentials.h"
+#include "common/variables/resolve.h"
 #include "host/core/app_handle.h"
 #include "host/storage/file_io.h"
 #include "host/storage/folder_lock.h"
@@ -76,20 +77,6 @@ bool is_entry_id(std::string_view id) {
 }
 
 fs::path entry_file(const fs::path& folder, std::string_view id) { return folder / (std::string(id) + ".json"); }
-
-void replace_all(std::string& text, std::string_view what, std::string_view with) {
-  if (what.empty()) return;
-  std::string out;
-  std::size_t from = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, from)) {
-    out.append(text, from, at - from);
-    out.append(with);
-    from = at + what.size();
-  }
-  if (from == 0) return;
-  out.append(text, from);
-  text = std::move(out);
-}
 
 // Cuts at most `max_bytes` off the front without splitting a UTF-8 sequence.
 void cut_at_character(std::string& text, std::size_t max_bytes) {
@@ -302,30 +289,32 @@ void mask_for_history(SentExchange& exchange, const std::vector<std::string>& se
   // A credential's value is masked wherever else it shows up too (a server echoing the
   // request); values this short would mask ordinary text instead.
   constexpr std::size_t shortest_echo_masked = 4;
-  std::vector<std::string> longest_first(secrets);
+  variables::Variables masked;
+  auto mask_too = [&masked](std::string value) {
+    masked.emplace("#" + std::to_string(masked.size()), variables::Variable{std::move(value), true});
+  };
+  for (const std::string& secret : secrets) mask_too(secret);
   for (RequestHeader& row : exchange.request.headers) {
     if (!text::names_a_credential(row.key)) continue;
-    if (row.value.size() >= shortest_echo_masked) longest_first.push_back(row.value);
+    if (row.value.size() >= shortest_echo_masked) mask_too(row.value);
     row.value = history_mask;
   }
   for (ResponseHeader& field : exchange.response.headers) {
     if (!text::names_a_credential(field.name)) continue;
-    if (field.value.size() >= shortest_echo_masked) longest_first.push_back(field.value);
+    if (field.value.size() >= shortest_echo_masked) mask_too(field.value);
     field.value = history_mask;
   }
-  std::sort(longest_first.begin(), longest_first.end(),
-            [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
-  for (const std::string& secret : longest_first) {
+  if (!masked.empty()) {
     RequestData& request = exchange.request.request;
     for (std::string* text : {&request.domain, &request.endpoint, &request.body, &exchange.response.url,
                               &exchange.response.body, &exchange.error}) {
-      replace_all(*text, secret, history_mask);
+      *text = variables::mask_secrets(*text, masked);
     }
     for (RequestHeader& row : exchange.request.headers) {
-      replace_all(row.key, secret, history_mask);
-      replace_all(row.value, secret, history_mask);
+      row.key = variables::mask_secrets(row.key, masked);
+      row.value = variables::mask_secrets(row.value, masked);
     }
-    for (ResponseHeader& field : exchange.response.headers) replace_all(field.value, secret, history_mask);
+    for (ResponseHeader& field : exchange.response.headers) field.value = variables::mask_secrets(field.value, masked);
   }
   cut_at_character(exchange.request.request.body, history_max_body_bytes);
   cut_at_character(exchange.response.body, history_max_body_bytes);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/records/records.h"
+#include "common/variables/resolve.h"
 #include "common/result.h"
 
 namespace tarnwick {
@@ -29,7 +30,7 @@ inline constexpr std::uint64_t history_max_file_bytes = std::uint64_t{8} << 20;
 // Sends waiting to be written; past it the oldest waiting one is dropped, never the send.
 inline constexpr std::size_t history_max_pending = 64;
 
-inline constexpr std::string_view history_mask = "\u2022\u2022\u2022\u2022\u2022\u2022";
+inline constexpr std::string_view history_mask = variables::secret_mask;
 
 // What the page asks to be kept with a send: the open project, and the values of its
 // secret variables, which are masked wherever they appear.

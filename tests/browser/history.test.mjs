@@ -113,3 +113,30 @@ test("sends are listed newest first, reopen with their answer, and clear", async
   assert.equal(await page.locator("#history-panel").isHidden(), true);
   await view.context.close();
 });
+
+test("a secret variable's value is masked in what history keeps", async () => {
+  fs.writeFileSync(`${projectDir}/http-client.env.json`, JSON.stringify({ dev: { base: targetOrigin } }));
+  fs.writeFileSync(`${projectDir}/http-client.private.env.json`, JSON.stringify({ dev: { pass: "tok-77-secret" } }));
+  const view = await openPage(browser, server);
+  await view.goto();
+  const { page } = view;
+  await page.locator(".request-card").first().click();
+  await page.locator("#environment-select option[value=dev]").waitFor({ state: "attached" });
+  await page.selectOption("#environment-select", "dev");
+  await page.getByRole("button", { name: "New request" }).click();
+  await page.fill("#domain-input", "{{base}}");
+  await page.fill("#endpoint-input", "/login?pass={{pass}}");
+  await page.getByRole("button", { name: "Send request" }).click();
+  await page.waitForFunction(() => !document.querySelector("#request-status").textContent.startsWith("Sending"));
+  assert.equal(await page.locator("#request-status").textContent(), "200 OK");
+
+  const listed = await server.invoke("load_history", { projectPath: fs.realpathSync(projectDir) });
+  assert.equal(listed.ok[0].url, `${targetOrigin}/login?pass=${"\u2022".repeat(6)}`);
+  const kept = fs.readdirSync(server.stateHome, { recursive: true })
+    .map((name) => `${server.stateHome}/${name}`)
+    .filter((file) => fs.statSync(file).isFile())
+    .map((file) => fs.readFileSync(file, "utf8"))
+    .join("\n");
+  assert.doesNotMatch(kept, /tok-77-secret/);
+  await view.context.close();
+});

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "common/variables/resolve.h"
 #include "ui/runtime/markup.h"
 
 namespace tarnwick::ui {
@@ -13,8 +14,9 @@ namespace tarnwick::ui {
 // The panel, hidden, for the saved-request picker's view.
 Markup history_panel_markup();
 
-// Adds the "history" member that has the host keep this send in the open project's history.
-void with_history_target(emscripten::val& send_arguments);
+// Adds the "history" member that has the host keep this send in the open project's history,
+// with the secret values among `resolved_with` for the host to mask.
+void with_history_target(emscripten::val& send_arguments, const variables::Variables& resolved_with);
 
 // ---- handlers of the global callbacks ----
 void show_history();

@@ -117,10 +117,16 @@ Markup history_panel_markup() {
       R"~(</section>)~");
 }
 
-void with_history_target(val& send_arguments) {
+void with_history_target(val& send_arguments, const variables::Variables& resolved_with) {
   std::string project_path = open_project_path();
   if (project_path.empty()) return;
-  send_arguments.set("history", text_object({{"projectPath", project_path}}));
+  val target = text_object({{"projectPath", project_path}});
+  val secrets = val::array();
+  for (const auto& [name, variable] : resolved_with) {
+    if (variable.secret && !variable.value.empty()) secrets.call<void>("push", page_text(variable.value));
+  }
+  target.set("secrets", secrets);
+  send_arguments.set("history", target);
 }
 
 void show_history() {

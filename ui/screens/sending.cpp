@@ -183,7 +183,7 @@ void post_request() {
   const std::string send_id = begin_send();
   arguments.set("sendId", page_text(send_id));
   if (*time_limit) arguments.set("timeLimitMs", val(static_cast<double>(**time_limit)));
-  with_history_target(arguments);
+  with_history_target(arguments, values);
   const double called_at = now_ms();
   run_host_call<ReceivedResponse>({
       .command = command,
