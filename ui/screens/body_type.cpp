@@ -274,6 +274,11 @@ void edit_body_pairs(bool multipart) {
       parts.push_back(text::FormPart{row.key, row.value, row.is_file});
     }
     body = text::write_form_parts(parts);
+    // A part whose kind was changed names a file or a text now.
+    for (std::size_t at = 0; at < rows.size(); ++at) {
+      set_text_of("label[for=\"part-value-input-" + std::to_string(at) + "\"]",
+                  part_value_label(rows[at].is_file));
+    }
   } else {
     std::vector<text::RawPair> pairs;
     for (const PairRow& row : rows) {

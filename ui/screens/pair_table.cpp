@@ -59,7 +59,7 @@ Markup row_markup(PairTable table, std::size_t position, const PairRow& row) {
                                     {"enabled", enabled},
                                     {"kind", kind},
                                     {"key_label", part ? "Name" : "Key"},
-                                    {"value_label", part ? (row.is_file ? "File in the project" : "Text") : "Value"},
+                                    {"value_label", part ? part_value_label(row.is_file) : "Value"},
                                     {"key", row.key},
                                     {"raw_key", row.raw_key},
                                     {"value", row.value},
@@ -72,6 +72,8 @@ std::string field_id(PairTable table, std::string_view field, std::size_t positi
 }
 
 }  // namespace
+
+std::string_view part_value_label(bool is_file) { return is_file ? "File in the project" : "Text"; }
 
 std::string_view pair_table_name(PairTable table) {
   switch (table) {

@@ -45,6 +45,9 @@ std::string raw_component(PairTable table, std::string_view shown, std::string_v
 PairRow pair_row_of(const text::RawPair& pair);
 text::RawPair raw_pair_of(PairTable table, const PairRow& row);
 
+// The label of a part's value field.
+std::string_view part_value_label(bool is_file);
+
 void draw_pair_rows(PairTable table, const std::vector<PairRow>& rows);
 // The same when the table shows `drawn` (one row each, all included): only the cells that
 // differ are rewritten, so typing at one parameter of hundreds touches one row.
