@@ -62,6 +62,24 @@ Result<std::string> read_part_file(std::string_view path, const fs::path& folder
   return std::move(*bytes.value());
 }
 
+// The content type of a file part, by its name's extension, as curl -F gives it: the few
+// types a browser's upload commonly names, the rest as bytes.
+std::string_view file_content_type(std::string_view file_name) {
+  struct Known {
+    std::string_view extension, type;
+  };
+  static constexpr Known known[] = {
+      {".gif", "image/gif"},      {".jpg", "image/jpeg"}, {".jpeg", "image/jpeg"},    {".png", "image/png"},
+      {".svg", "image/svg+xml"},  {".txt", "text/plain"}, {".htm", "text/html"},      {".html", "text/html"},
+      {".pdf", "application/pdf"}, {".xml", "application/xml"},
+  };
+  const std::string lower = text::ascii_lower(file_name);
+  for (const Known& each : known) {
+    if (lower.size() > each.extension.size() && lower.ends_with(each.extension)) return each.type;
+  }
+  return "application/octet-stream";
+}
+
 std::string file_name_of(std::string_view path) {
   std::size_t slash = path.rfind('/');
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
@@ -92,8 +110,11 @@ Result<std::string> multipart_body(const std::vector<text::FormPart>& parts, std
     if (part.is_file) {
       auto bytes = read_part_file(part.value, folder, budget);
       if (!bytes) return std::move(bytes).take_error();
-      body += "; filename=" + quoted_parameter(file_name_of(part.value));
-      body += "\r\nContent-Type: application/octet-stream\r\n\r\n";
+      const std::string file_name = file_name_of(part.value);
+      body += "; filename=" + quoted_parameter(file_name);
+      body += "\r\nContent-Type: ";
+      body += file_content_type(file_name);
+      body += "\r\n\r\n";
       body += bytes.value();
     } else {
       body += "\r\n\r\n";

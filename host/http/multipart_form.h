@@ -22,7 +22,7 @@ inline constexpr std::uint64_t max_multipart_file_bytes = std::uint64_t{64} << 2
 // 24 random letters and digits after a run of dashes, fresh for every call.
 std::string new_multipart_boundary();
 
-// The body as curl -F sends it. A file part's path is relative to `project_folder`; it is
+// The body as curl -F sends it (a file part's type from its extension, as curl guesses it). A file part's path is relative to `project_folder`; it is
 // refused when it is absolute, has a ".." component, leads outside the folder through a
 // link, or is not a regular file.
 Result<std::string> multipart_body(const std::vector<text::FormPart>& parts, std::string_view project_folder,

@@ -214,7 +214,7 @@ describe("body type", () => {
     assert.equal(received[0].body,
       `--${boundary}\r\nContent-Disposition: form-data; name="caption"\r\n\r\nAt the lake\r\n` +
       `--${boundary}\r\nContent-Disposition: form-data; name="file"; filename="note.txt"\r\n` +
-      `Content-Type: application/octet-stream\r\n\r\nfrom the project\r\n--${boundary}--\r\n`);
+      `Content-Type: text/plain\r\n\r\nfrom the project\r\n--${boundary}--\r\n`);
 
     await page.fill("#part-value-input-1", "../outside.txt");
     assert.equal(await send(page),
@@ -358,7 +358,7 @@ describe("variables", () => {
     assert.equal(received[0].url, "/v?page=3");
     assert.equal(received[0].headers.authorization, "Bearer t0k");
     assert.match(received[0].body, /name="who"\r\n\r\nAna\r\n/);
-    assert.match(received[0].body, /filename="vars.txt"\r\nContent-Type: application\/octet-stream\r\n\r\nfile by variable\r\n/);
+    assert.match(received[0].body, /filename="vars.txt"\r\nContent-Type: text\/plain\r\n\r\nfile by variable\r\n/);
     await view.context.close();
   });
 });

@@ -79,14 +79,19 @@ TEST_F(FormBodiesTest, MultipartBodyIsWhatCurlFormSends) {
   const std::string binary("\x00\x01\r\n--not-a-boundary\r\n\xff", 25);
   project.write("files/photo.bin", binary);
   project.write("notes", "plain text\n");
+  project.write("read me.TXT", "text by its name\n");
+  project.write("pic.png", "\x89PNG");
   run_curl({"-F", "caption=Me at the lake", "-F", "avatar=@" + (project.path() / "files/photo.bin").string(), "-F",
-            "notes=@" + (project.path() / "notes").string(), "-F", "empty="},
+            "notes=@" + (project.path() / "notes").string(), "-F", "empty=", "-F",
+            "readme=@" + (project.path() / "read me.TXT").string(), "-F", "pic=@" + (project.path() / "pic.png").string(),
+            "-F", "quote\"d=1"},
            server.origin() + "/upload");
   ReceivedRequest sent = server.only_request();
   const std::string boundary = boundary_of(sent);
   ASSERT_FALSE(boundary.empty());
 
-  auto ours = multipart_body(text::read_form_parts("caption=Me at the lake\navatar=@files/photo.bin\nnotes=@notes\nempty="),
+  auto ours = multipart_body(text::read_form_parts("caption=Me at the lake\navatar=@files/photo.bin\nnotes=@notes\nempty=\n"
+                                                   "readme=@read me.TXT\npic=@pic.png\nquote\"d=1"),
                              project.path().string(), boundary);
   ASSERT_TRUE(ours) << ours.error();
   EXPECT_EQ(ours.value(), sent.body);
