@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "common/json/pretty_body_fast.h"
+#include "common/json/pretty_response_body.h"
 #include "ui/screens/response_body.h"
 
 namespace {
@@ -18,7 +18,7 @@ double printer_alone_ms(const std::string& body, int rounds) {
   double best = 1e300;
   for (int round = 0; round < rounds; ++round) {
     double start = emscripten_get_now();
-    auto pretty = tarnwick::json::pretty_body_fast(body, &tarnwick::ui::shortest_number_in_page);
+    auto pretty = tarnwick::json::pretty_response_body(body, &tarnwick::ui::shortest_number_in_page);
     double elapsed = emscripten_get_now() - start;
     if (!pretty) return -1;
     if (elapsed < best) best = elapsed;

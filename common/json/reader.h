@@ -1,7 +1,7 @@
 #pragma once
 // The one reader of JSON text: it checks the grammar and tells a handler what it meets, in
 // document order, with where each piece stands in the text. The tree builder (parse.h) and
-// the response body printer (pretty_body_fast.h) are its handlers.
+// the response body printer (pretty_response_body.h) are its handlers.
 //
 // Failures read like "EOF while parsing a value at line 1 column 0": the problem, then the
 // line (from 1) and the column (bytes into that line).

@@ -5,8 +5,6 @@
 namespace tarnwick::text {
 namespace {
 
-bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
 // The two-byte forms of U+00A0–U+00FF: C2 A0–BF and C3 80–BF.
 bool fits_one_byte(const std::string& text, std::size_t from) {
   for (std::size_t at = from; at < text.size(); ++at) {
@@ -14,7 +12,7 @@ bool fits_one_byte(const std::string& text, std::size_t from) {
     if (lead < 0x80) continue;
     if (at + 1 == text.size()) return false;
     auto next = static_cast<unsigned char>(text[at + 1]);
-    if (!is_continuation(next)) return false;
+    if (!is_utf8_continuation(next)) return false;
     if (lead == 0xC2 ? next < 0xA0 : lead != 0xC3) return false;
     ++at;
   }

@@ -1,5 +1,7 @@
 #include "common/text/trim.h"
 
+#include "common/text/utf8.h"
+
 #include <cstdint>
 
 namespace tarnwick::text {
@@ -27,8 +29,6 @@ std::uint32_t decode(std::string_view bytes) {
   return cp;
 }
 
-bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
 }  // namespace
 
 std::string_view trim_white_space(std::string_view text) {
@@ -40,7 +40,7 @@ std::string_view trim_white_space(std::string_view text) {
   }
   while (!text.empty()) {
     std::size_t start = text.size() - 1;
-    while (start > 0 && text.size() - start < 4 && is_continuation(static_cast<unsigned char>(text[start]))) --start;
+    while (start > 0 && text.size() - start < 4 && is_utf8_continuation(static_cast<unsigned char>(text[start]))) --start;
     std::size_t length = sequence_length(static_cast<unsigned char>(text[start]));
     if (length != text.size() - start || !is_white_space(decode(text.substr(start)))) break;
     text.remove_suffix(length);

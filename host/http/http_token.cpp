@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/text/ascii_case.h"
+
 namespace tarnwick::http {
 
 bool is_token_char(char c) {
@@ -12,12 +14,6 @@ bool is_token_char(char c) {
 
 bool is_token(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), is_token_char); }
 
-std::string lower_case_ascii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
+std::string lower_case_ascii(std::string_view text) { return text::ascii_lower(text); }
 
 }  // namespace tarnwick::http

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "common/text/ascii_case.h"
+
 namespace tarnwick::http {
 namespace {
 
@@ -14,19 +16,12 @@ std::string first_set(std::initializer_list<std::string> names) {
   return {};
 }
 
-std::string to_upper_ascii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 }  // namespace
 
 ProxySettings proxy_settings_for(std::string_view scheme) {
   std::string own = std::string(scheme) + "_proxy";
   ProxySettings settings;
-  settings.proxy = first_set({own, to_upper_ascii(own), "all_proxy", "ALL_PROXY"});
+  settings.proxy = first_set({own, text::ascii_upper(own), "all_proxy", "ALL_PROXY"});
   settings.no_proxy = first_set({"no_proxy", "NO_PROXY"});
   return settings;
 }

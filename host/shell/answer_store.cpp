@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/memory/hand_back_pages.h"
+#include "common/text/utf8.h"
 #include "host/shell/gobject_ptr.h"
 
 namespace tarnwick::shell {
@@ -31,7 +32,6 @@ gboolean drop_untaken(gpointer id) {
   return G_SOURCE_REMOVE;
 }
 
-bool continues_a_character(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
 // Piece ends at most answer_piece_bytes apart, moved back to the start of a character.
 std::vector<std::size_t> piece_ends(const std::string& text) {
@@ -40,8 +40,8 @@ std::vector<std::size_t> piece_ends(const std::string& text) {
   while (text.size() - begin > answer_piece_bytes) {
     std::size_t end = begin + answer_piece_bytes;
     // A UTF-8 sequence is at most four bytes; text that is not UTF-8 is cut where it falls.
-    for (std::size_t back = 0; back < 3 && continues_a_character(text[end]); ++back) --end;
-    if (continues_a_character(text[end])) end = begin + answer_piece_bytes;
+    for (std::size_t back = 0; back < 3 && text::is_utf8_continuation(static_cast<unsigned char>(text[end])); ++back) --end;
+    if (text::is_utf8_continuation(static_cast<unsigned char>(text[end]))) end = begin + answer_piece_bytes;
     ends.push_back(end);
     begin = end;
   }

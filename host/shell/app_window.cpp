@@ -1,14 +1,13 @@
 #include "host/shell/app_window.h"
 
-#include <algorithm>
 #include <array>
-#include <string_view>
 #include <vector>
 
 #include "host/shell/app_icon.h"
 #include "host/shell/app_origin.h"
 #include "host/shell/close_guard.h"
 #include "host/shell/find_bar.h"
+#include "host/shell/web_view_tuning.h"
 
 namespace tarnwick::shell {
 namespace {
@@ -32,22 +31,6 @@ bool is_browser_action(WebKitContextMenuAction action) {
     if (action == browser) return true;
   }
   return false;
-}
-
-// Nothing leaves the machine that the user did not send: WebKit would otherwise open
-// connections (and look up names) ahead of a link the page shows, a hint in its markup, or
-// an early answer's hint, before the navigation is refused.
-void refuse_speculative_connections(WebKitSettings* settings) {
-  constexpr std::array<std::string_view, 3> speculative{"LinkPreconnect", "LinkDNSPrefetch", "LinkPreconnectEarlyHints"};
-  WebKitFeatureList* features = webkit_settings_get_all_features();
-  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
-    WebKitFeature* feature = webkit_feature_list_get(features, i);
-    const std::string_view id = webkit_feature_get_identifier(feature);
-    if (std::find(speculative.begin(), speculative.end(), id) != speculative.end()) {
-      webkit_settings_set_feature_enabled(settings, feature, FALSE);
-    }
-  }
-  webkit_feature_list_unref(features);
 }
 
 const char* termination_reason(WebKitWebProcessTerminationReason reason) {
@@ -76,11 +59,7 @@ AppWindow::AppWindow(WebKitWebContext* context, WebKitUserContentManager* conten
   web_view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                            content_manager, "is-controlled-by-automation",
                                            hooks.controlled_by_automation ? TRUE : FALSE, nullptr));
-  // A page of forms and lists gains nothing from GPU compositing, and without it the web
-  // process needs markedly less memory (about 60 MB less in bench/app under Xvfb).
-  webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(web_view_),
-                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  refuse_speculative_connections(webkit_web_view_get_settings(web_view_));
+  tune_web_view(web_view_);
   g_signal_connect(web_view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(web_view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
   g_signal_connect(web_view_, "context-menu", G_CALLBACK(on_context_menu), this);

@@ -3,19 +3,10 @@
 #include <array>
 #include <utility>
 
+#include "common/text/ascii_case.h"
+
 namespace tarnwick::shell {
 namespace {
-
-bool ends_with_ignoring_case(std::string_view text, std::string_view suffix) {
-  if (suffix.size() > text.size()) return false;
-  text.remove_prefix(text.size() - suffix.size());
-  for (std::size_t i = 0; i < suffix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != suffix[i]) return false;
-  }
-  return true;
-}
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 15> by_extension{{
     {".html", "text/html; charset=utf-8"},
@@ -39,7 +30,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 15> by_exten
 
 std::string_view mime_type_for(std::string_view path) {
   for (const auto& [extension, type] : by_extension) {
-    if (ends_with_ignoring_case(path, extension)) return type;
+    if (text::ends_with_ignoring_ascii_case(path, extension)) return type;
   }
   return "application/octet-stream";
 }

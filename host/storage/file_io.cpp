@@ -121,7 +121,10 @@ bool is_stale_temporary(int folder, const char* name, pid_t writer) {
 // the project for git to pick up.
 void remove_stale_temporaries(const std::filesystem::path& target) {
   std::filesystem::path folder_path = target.parent_path().empty() ? "." : target.parent_path();
-  std::unique_ptr<DIR, decltype(&::closedir)> folder(::opendir(folder_path.c_str()), &::closedir);
+  struct CloseFolder {
+    void operator()(DIR* open) const { ::closedir(open); }
+  };
+  std::unique_ptr<DIR, CloseFolder> folder(::opendir(folder_path.c_str()));
   if (!folder) return;
   const std::string prefix = temporary_prefix(target);
   while (const dirent* entry = ::readdir(folder.get())) {

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <sys/stat.h>
 
+#include "common/text/ascii_case.h"
 #include "host/storage/file_io.h"
 
 namespace tarnwick::storage {
@@ -98,15 +99,6 @@ std::string config_value(std::string_view raw) {
   return value;
 }
 
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 // core.excludesFile as the last line of `config` that sets it; `found` keeps an earlier
 // file's value otherwise.
 void read_excludes_setting(const std::string& config_file, std::optional<std::string>& found) {
@@ -121,7 +113,7 @@ void read_excludes_setting(const std::string& config_file, std::optional<std::st
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
     if (line.starts_with('[')) {
       std::size_t close = line.find(']');
-      in_core = close != std::string_view::npos && equals_ignoring_case(line.substr(1, close - 1), "core");
+      in_core = close != std::string_view::npos && text::equals_ignoring_ascii_case(line.substr(1, close - 1), "core");
       line = close == std::string_view::npos ? std::string_view() : line.substr(close + 1);
       while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
     }
@@ -130,7 +122,7 @@ void read_excludes_setting(const std::string& config_file, std::optional<std::st
     if (equals == std::string_view::npos) continue;
     std::string_view key = line.substr(0, equals);
     while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.remove_suffix(1);
-    if (equals_ignoring_case(key, "excludesfile")) found = config_value(line.substr(equals + 1));
+    if (text::equals_ignoring_ascii_case(key, "excludesfile")) found = config_value(line.substr(equals + 1));
   }
 }
 

@@ -15,6 +15,7 @@
 #include "common/json/writer.h"
 #include "common/records/write.h"
 #include "common/text/credentials.h"
+#include "common/text/utf8.h"
 #include "common/variables/resolve.h"
 #include "host/core/app_handle.h"
 #include "host/storage/file_io.h"
@@ -82,7 +83,7 @@ fs::path entry_file(const fs::path& folder, std::string_view id) { return folder
 void cut_at_character(std::string& text, std::size_t max_bytes) {
   if (text.size() <= max_bytes) return;
   std::size_t end = max_bytes;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  while (end > 0 && text::is_utf8_continuation(static_cast<unsigned char>(text[end]))) --end;
   text.resize(end);
 }
 

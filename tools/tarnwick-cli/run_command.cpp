@@ -8,7 +8,8 @@
 #include <optional>
 #include <ostream>
 
-#include "common/json/pretty_body_fast.h"
+#include "common/json/pretty_response_body.h"
+#include "common/text/utf8.h"
 #include "host/core/app_handle.h"
 #include "host/http/request_url.h"
 #include "host/http/trust.h"
@@ -175,7 +176,7 @@ class Progress {
     std::size_t columns = console_.terminal_columns > 1 ? static_cast<std::size_t>(console_.terminal_columns - 1) : 79;
     std::size_t characters = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-      if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+      if (text::is_utf8_continuation(static_cast<unsigned char>(text[i]))) continue;
       if (++characters > columns) {
         text.resize(i);
         break;
@@ -263,7 +264,7 @@ void print_hops(const Console& console, const http::SendReport& report, const st
 
 void print_body(const Console& console, const std::string& body) {
   // The same printer as the window's response view, and the body as received otherwise.
-  std::optional<std::string> pretty = json::pretty_body_fast(body);
+  std::optional<std::string> pretty = json::pretty_response_body(body);
   const std::string& shown = pretty ? *pretty : body;
   console.out << shown;
   if (!shown.empty() && shown.back() != '\n') console.out << '\n';

@@ -1,6 +1,6 @@
 #include "ui/runtime/lifecycle_callbacks.h"
 
-#include <cctype>
+#include "common/text/ascii_case.h"
 
 namespace tarnwick::ui {
 namespace {
@@ -69,9 +69,9 @@ constexpr LifecycleStep kSteps[] = {
 std::string snake_case(std::string_view class_name) {
   std::string out;
   for (char c : class_name) {
-    if (std::isupper(static_cast<unsigned char>(c))) {
+    if (text::ascii_lower_char(c) != c) {
       if (!out.empty()) out += '_';
-      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      c = text::ascii_lower_char(c);
     }
     out += c;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/text/ascii_case.h"
 #include "common/text/trim.h"
 #include "ui/runtime/console.h"
 #include "ui/runtime/js_helpers.h"
@@ -11,13 +12,7 @@ namespace tarnwick::ui {
 
 using emscripten::val;
 
-std::string fold_case(std::string_view text) {
-  std::string folded(text);
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return folded;
-}
+std::string fold_case(std::string_view text) { return text::ascii_lower(text); }
 
 std::vector<std::string> filter_words(std::string_view filter) {
   std::vector<std::string> words;

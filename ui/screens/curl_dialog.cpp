@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/text/trim.h"
+#include "common/text/utf8.h"
 #include "ui/runtime/console.h"
 #include "ui/runtime/host_bridge.h"
 #include "ui/runtime/page_helpers.h"
@@ -58,7 +59,7 @@ std::string default_name(const RequestData& request) {
 std::string body_start(const std::string& body) {
   if (body.size() <= shown_body_bytes) return body;
   std::size_t end = shown_body_bytes;
-  while (end > 0 && (static_cast<unsigned char>(body[end]) & 0xC0) == 0x80) --end;  // not inside a character
+  while (end > 0 && text::is_utf8_continuation(static_cast<unsigned char>(body[end]))) --end;  // not inside a character
   return body.substr(0, end) + "\n\u2026 (" + std::to_string(body.size() - end) + " more bytes)";
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/json/pretty_body_fast.h"
+#include "common/json/pretty_response_body.h"
 #include "common/text/latin1.h"
 
 // The browser's own number formatting (scripts/shortest_number.js), linked into the module.
@@ -93,8 +93,9 @@ ShownBody shown_body(const val& body, const ShownStart* start) {
                                        start->take(text, size);
                                      }};
   }
-  std::optional<std::string> pretty = json::pretty_body_fast(copy.text(), &shortest_number_in_page, max_pretty_size,
-                                                             pretty_start ? &*pretty_start : nullptr);
+  std::optional<std::string> pretty = json::pretty_response_body(copy.text(), &shortest_number_in_page,
+                                                                 max_pretty_size,
+                                                                 pretty_start ? &*pretty_start : nullptr);
   if (!pretty) {
     shown.bytes = std::move(copy).take();
     return shown;

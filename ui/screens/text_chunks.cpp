@@ -1,5 +1,7 @@
 #include "ui/screens/text_chunks.h"
 
+#include "common/text/utf8.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -14,7 +16,7 @@ std::size_t rows_of_line(std::size_t units, std::size_t columns) {
 // UTF-16 code units of the character a byte starts; 0 for a continuation byte.
 std::size_t units_of_byte(unsigned char byte, TextBytes bytes) {
   if (bytes == TextBytes::OneBytePerCharacter) return 1;
-  if ((byte & 0xC0) == 0x80) return 0;
+  if (text::is_utf8_continuation(byte)) return 0;
   return byte >= 0xF0 ? 2 : 1;
 }
 

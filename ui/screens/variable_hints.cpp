@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/variables/references.h"
+#include "common/text/ascii_case.h"
 #include "common/variables/resolve.h"
 #include "ui/runtime/console.h"
 #include "ui/runtime/js_helpers.h"
@@ -149,15 +150,6 @@ std::optional<Typed> typed_name(const Around& text) {
   return Typed{std::string(name), rest.size()};
 }
 
-bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
-  if (prefix.size() > text.size()) return false;
-  for (std::size_t at = 0; at < prefix.size(); ++at) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(text[at]) != lower(prefix[at])) return false;
-  }
-  return true;
-}
-
 void update_suggestions(const val& field) {
   std::optional<val> list = find_single_element(suggestions);
   if (!list) return;
@@ -167,7 +159,7 @@ void update_suggestions(const val& field) {
   std::size_t count = 0;
   if (typed) {
     for (const auto& [name, variable] : selected_variables()) {
-      if (!starts_with_ignoring_case(name, typed->name) || count == most_suggestions) continue;
+      if (!text::starts_with_ignoring_ascii_case(name, typed->name) || count == most_suggestions) continue;
       options += fill_markup(
           R"~(<div role="option" id="variable-suggestion-{{i}}" class="variable-suggestion" )~"
           R"~(aria-selected="{{selected}}" data-name="{{name}}" onmousedown="event.preventDefault()" )~"

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/text/ascii_case.h"
+
 namespace tarnwick::url::detail {
 
 enum class EncodeSet : std::uint8_t {
@@ -40,8 +42,6 @@ void append_encoded(std::string& out, std::string_view text, EncodeSet set);
 
 inline bool is_ascii_alpha(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 inline bool is_ascii_digit(unsigned char c) { return c >= '0' && c <= '9'; }
-inline char ascii_lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c | 0x20) : c;
-}
+inline char ascii_lower(char c) { return text::ascii_lower_char(c); }
 
 }  // namespace tarnwick::url::detail

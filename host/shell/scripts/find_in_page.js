@@ -1,8 +1,8 @@
 // The find bar's search (find_bar.cpp), run in the page in a script world of its own (the
 // page's scripts neither see nor disturb it) as the body of an async function. WebKit's own
 // find lays out all the text it passes, and a response is laid out only near the viewport
-// (bench/app/measurements.md has the figures). This one reads the text without layout and lays out
-// only the block of the match it selects. It searches the values of text fields as well
+// (bench/app/measurements.md). This one reads the text without layout and lays out only the
+// block of the match it selects. It searches the values of text fields as well
 // (never of a password field), as the user sees them.
 //
 // Arguments: `text` to find (case-insensitive); `step` 0 for the match at or after the one

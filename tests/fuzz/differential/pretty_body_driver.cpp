@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "common/json/pretty_body_fast.h"
+#include "common/json/pretty_response_body.h"
 
 int main() {
   std::ios::sync_with_stdio(false);
@@ -17,7 +17,7 @@ int main() {
       std::cerr << "input ended inside a record\n";
       return 2;
     }
-    auto pretty = tarnwick::json::pretty_body_fast(body);
+    auto pretty = tarnwick::json::pretty_response_body(body);
     if (pretty) std::cout << pretty->size() << '\n' << *pretty;
     else std::cout << "-\n";
   }

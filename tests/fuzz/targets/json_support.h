@@ -20,7 +20,7 @@ std::string to_compact(const tarnwick::json::Value& value);
 tarnwick::json::Value normalised(const tarnwick::json::Value& value);
 
 // The readable form of a response body the slow, plain way: read into a tree, normalised,
-// written with the pretty writer. The oracle for the product's printer (pretty_body_fast.h).
+// written with the pretty writer. The oracle for the product's printer (pretty_response_body.h).
 std::optional<std::string> pretty_tree(std::string_view body);
 
 // Same JSON types and contents; floats bit for bit; source positions ignored.

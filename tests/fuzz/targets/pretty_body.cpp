@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "common/json/parse.h"
-#include "common/json/pretty_body_fast.h"
+#include "common/json/pretty_response_body.h"
 #include "common/text/shortest_double.h"
 #include "json_support.h"
 
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_number_form(value, body);
   }
 
-  auto pretty = tarnwick::json::pretty_body_fast(body);
+  auto pretty = tarnwick::json::pretty_response_body(body);
   auto parsed = tarnwick::json::parse(body);
   require(pretty.has_value() == parsed.ok(), "readable form given for a body that does not parse, or refused", body);
   if (!pretty) return 0;
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(reread.ok(), "readable form does not parse: " + (reread.ok() ? std::string() : reread.error()), body);
   require(fuzz::same_value(*reread, fuzz::normalised(*parsed)), "readable form holds another value", body);
   require(fuzz::same_value(*reread, fuzz::normalised(*reread)), "readable form keys not in byte order", body);
-  auto twice = tarnwick::json::pretty_body_fast(*pretty);
+  auto twice = tarnwick::json::pretty_response_body(*pretty);
   require(twice.has_value() && *twice == *pretty, "readable form is not its own readable form", body);
   require(is_laid_out(*pretty), "readable form badly laid out", body);
   return 0;

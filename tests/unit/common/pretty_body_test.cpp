@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "common/json/parse.h"
-#include "common/json/pretty_body_fast.h"
+#include "common/json/pretty_response_body.h"
 
 namespace tarnwick::json {
 namespace {
 
 TEST(PrettyBody, LayoutKeyOrderAndRepeatedKeys) {
-  EXPECT_EQ(pretty_body_fast(" {\"b\": [1, {}], \"a\": {\"z\": true, \"Z\": null, \"z\": false}, \"c\": []} \n"),
+  EXPECT_EQ(pretty_response_body(" {\"b\": [1, {}], \"a\": {\"z\": true, \"Z\": null, \"z\": false}, \"c\": []} \n"),
             "{\n"
             "  \"a\": {\n"
             "    \"Z\": null,\n"
@@ -22,7 +22,7 @@ TEST(PrettyBody, LayoutKeyOrderAndRepeatedKeys) {
 }
 
 TEST(PrettyBody, StringsGetMinimalEscapes) {
-  EXPECT_EQ(pretty_body_fast(R"(["\u00e9\/\u0001\b\f\n\r\t\"\\"])"), "[\n  \"\xC3\xA9/\\u0001\\b\\f\\n\\r\\t\\\"\\\\\"\n]");
+  EXPECT_EQ(pretty_response_body(R"(["\u00e9\/\u0001\b\f\n\r\t\"\\"])"), "[\n  \"\xC3\xA9/\\u0001\\b\\f\\n\\r\\t\\\"\\\\\"\n]");
 }
 
 TEST(PrettyBody, Numbers) {
@@ -43,16 +43,16 @@ TEST(PrettyBody, Numbers) {
       {"18446744073709551616", "1.8446744073709552e19"},
       {"0.1", "0.1"},
   };
-  for (const auto& [body, shown] : cases) EXPECT_EQ(pretty_body_fast(body), shown) << body;
+  for (const auto& [body, shown] : cases) EXPECT_EQ(pretty_response_body(body), shown) << body;
 }
 
 TEST(PrettyBody, NotJsonIsShownAsReceived) {
   for (std::string body : {"", "<html></html>", "{\"a\": 1} trailing", "{\"a\": 1}{}", "plain text", "1e999"}) {
-    EXPECT_EQ(pretty_body_fast(body), std::nullopt) << body;
+    EXPECT_EQ(pretty_response_body(body), std::nullopt) << body;
   }
   std::string deepest = std::string(max_depth, '[') + std::string(max_depth, ']');
-  EXPECT_TRUE(pretty_body_fast(deepest).has_value());
-  EXPECT_EQ(pretty_body_fast("[" + deepest + "]"), std::nullopt);
+  EXPECT_TRUE(pretty_response_body(deepest).has_value());
+  EXPECT_EQ(pretty_response_body("[" + deepest + "]"), std::nullopt);
 }
 
 }  // namespace

@@ -2,9 +2,8 @@
 // The readable form of a JSON response body: two-space indent, object keys in byte order
 // (the last of repeated keys wins), minimal escapes, numbers in their shortest exact text,
 // always with a fraction or an exponent (2.5, 1.0, 0.0, 1e-7, 1e16, -0.0); integers that fit
-// 64 bits as written. Built in one pass over a flat table of values instead of a tree of
-// strings, for response bodies of many megabytes, and without std::to_chars for doubles,
-// so it also runs in the page module.
+// 64 bits as written. Built in one pass over a flat table of values, for response bodies of
+// many megabytes, and without std::to_chars for doubles, so it also runs in the page module.
 
 #include <cstddef>
 #include <cstdint>
@@ -39,8 +38,8 @@ struct PrettyStart {
 // body's size by its indents; the size is known after the parse, before anything is
 // written). Without `shortest`, text::shortest_decimal() is used; in the page module that
 // is a slow search, so the page passes the browser's own formatting.
-std::optional<std::string> pretty_body_fast(std::string_view body, ShortestNumberText shortest = nullptr,
-                                            std::size_t max_output_size = SIZE_MAX,
-                                            const PrettyStart* start = nullptr);
+std::optional<std::string> pretty_response_body(std::string_view body, ShortestNumberText shortest = nullptr,
+                                                std::size_t max_output_size = SIZE_MAX,
+                                                const PrettyStart* start = nullptr);
 
 }  // namespace tarnwick::json

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/json/parse.h"
-#include "common/json/pretty_body_fast.h"
+#include "common/json/pretty_response_body.h"
 #include "common/text/shortest_double.h"
 #include "json_support.h"
 
@@ -21,7 +21,7 @@ namespace {
 // True when the body was JSON (both printers printed it).
 bool expect_same_as_tree_printer(const std::string& body) {
   std::optional<std::string> expected = fuzz::pretty_tree(body);
-  EXPECT_EQ(pretty_body_fast(body), expected) << body;
+  EXPECT_EQ(pretty_response_body(body), expected) << body;
   return expected.has_value();
 }
 
@@ -140,11 +140,11 @@ TEST(PrettyBodyFast, TakesTheShortestDigitsFromTheHookInAnyLayout) {
       "[123456789012345678, 0.1000000000000000055511151231257827, 5e-324, 2.2250738585072014e-308,"
       " 1.7976931348623157e308, 1e-400, -1e-400, 3.14159265358979323, 1234567890.0987654321, 1e307,"
       " 100000000000000000000000, 0.30000000000000004, 9999999999999998.0, -18446744073709551616.5]";
-  EXPECT_EQ(pretty_body_fast(numbers, &shortest_in_scientific_layout), fuzz::pretty_tree(numbers));
+  EXPECT_EQ(pretty_response_body(numbers, &shortest_in_scientific_layout), fuzz::pretty_tree(numbers));
   DocumentMaker maker(5);
   for (int round = 0; round < 500; ++round) {
     std::string body = maker.value(0);
-    EXPECT_EQ(pretty_body_fast(body, &shortest_in_scientific_layout), fuzz::pretty_tree(body)) << body;
+    EXPECT_EQ(pretty_response_body(body, &shortest_in_scientific_layout), fuzz::pretty_tree(body)) << body;
   }
 }
 
@@ -164,7 +164,7 @@ TEST(PrettyBodyFast, HandsOverTheFirstWholeLinesOnce) {
   for (const Case& test : cases) {
     std::vector<std::string> starts;
     const PrettyStart start{test.bytes, [&starts](std::string_view text) { starts.emplace_back(text); }};
-    const std::optional<std::string> pretty = pretty_body_fast(test.body, nullptr, SIZE_MAX, &start);
+    const std::optional<std::string> pretty = pretty_response_body(test.body, nullptr, SIZE_MAX, &start);
     EXPECT_EQ(pretty, fuzz::pretty_tree(test.body)) << test.bytes;
     ASSERT_EQ(starts.size(), test.handed_over ? 1u : 0u) << test.bytes;
     if (!test.handed_over) continue;

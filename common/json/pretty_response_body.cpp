@@ -1,4 +1,4 @@
-#include "common/json/pretty_body_fast.h"
+#include "common/json/pretty_response_body.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -319,8 +319,8 @@ class FlatWriter {
 
 }  // namespace
 
-std::optional<std::string> pretty_body_fast(std::string_view body, ShortestNumberText shortest,
-                                            std::size_t max_output_size, const PrettyStart* start) {
+std::optional<std::string> pretty_response_body(std::string_view body, ShortestNumberText shortest,
+                                                std::size_t max_output_size, const PrettyStart* start) {
   if (body.size() > max_pretty_body_size) return std::nullopt;
   std::vector<Node> nodes;
   nodes.reserve(body.size() / 8 + 16);
