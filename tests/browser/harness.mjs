@@ -132,7 +132,12 @@ export async function openPage(browser, server, { colorScheme = "light", width =
     consoleMessages.push(
       Promise.all(
         message.args().map((arg) => arg.evaluate((value) => (value instanceof Error ? String(value) : value))),
-      ).then((values) => ({ type: message.type(), values })),
+      ).then(
+        (values) => ({ type: message.type(), values }),
+        // A message logged as the test closes its page can no longer be read; it must not
+        // fail the run after the test has ended.
+        () => ({ type: message.type(), values: ["(logged as the page closed)"] }),
+      ),
     );
   });
   return {
