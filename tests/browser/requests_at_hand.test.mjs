@@ -222,7 +222,8 @@ describe("find in the lists", () => {
     assert.equal(await drawn(), 100);
     assert.equal(await page.locator("#request-list-more").innerText(), "Show more (9900 not shown)");
     await page.locator("#request-list-more").click();
-    assert.equal(await drawn(), 200);
+    // At least one more page: the click may bring the list's end into view, which draws more.
+    assert.ok((await drawn()) >= 200);
     await page.evaluate(() => window.scrollTo(0, document.body.scrollHeight));
     await page.waitForFunction(() => document.querySelectorAll("#request-list .request-card").length > 200);
 
