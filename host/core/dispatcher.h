@@ -11,7 +11,7 @@
 
 #include "common/json/value.h"
 #include "common/result.h"
-#include "host/core/app_handle.h"
+#include "host/app/app_handle.h"
 #include "host/core/task_runner.h"
 
 namespace tarnwick {

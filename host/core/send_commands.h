@@ -5,7 +5,7 @@
 // {sendId} answers the finished send's redirects and the cause of its failure, once, or
 // null. A `history` {projectPath, secrets} keeps the send in that project's history.
 
-#include "host/core/app_handle.h"
+#include "host/app/app_handle.h"
 #include "host/core/arguments.h"
 #include "host/core/dispatcher.h"
 #include "host/http/send_request.h"

@@ -7,7 +7,7 @@
 //   set_client_certificate {host, port, certificate, key}  certificate "" removes it
 // Each answers the whole trust afterwards (trust_json).
 
-#include "host/core/app_handle.h"
+#include "host/app/app_handle.h"
 #include "host/core/arguments.h"
 #include "host/core/dispatcher.h"
 #include "host/http/trust.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "host/core/app_handle.h"
+#include "host/app/app_handle.h"
 
 namespace tarnwick::shell {
 

@@ -2,7 +2,7 @@
 // What commands see of the running application on Linux: the XDG configuration and state
 // folders, the GTK folder chooser and the GTK clipboard.
 
-#include "host/core/app_handle.h"
+#include "host/app/app_handle.h"
 #include "host/shell/gtk_clipboard.h"
 #include "host/shell/gtk_folder_chooser.h"
 

@@ -8,7 +8,7 @@
 
 #include "common/result.h"
 #include "common/variables/environments.h"
-#include "host/core/app_handle.h"
+#include "host/app/app_handle.h"
 
 namespace tarnwick::storage {
 

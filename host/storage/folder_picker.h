@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/result.h"
-#include "host/core/app_handle.h"
+#include "host/app/app_handle.h"
 
 namespace tarnwick::storage {
 

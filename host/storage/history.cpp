@@ -17,7 +17,7 @@
 #include "common/text/credentials.h"
 #include "common/text/utf8.h"
 #include "common/variables/resolve.h"
-#include "host/core/app_handle.h"
+#include "host/app/app_handle.h"
 #include "host/storage/file_io.h"
 #include "host/storage/folder_lock.h"
 

@@ -7,7 +7,7 @@
 
 #include "common/records/records.h"
 #include "common/result.h"
-#include "host/core/app_handle.h"
+#include "host/app/app_handle.h"
 
 namespace tarnwick::storage {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/json/parse.h"
-#include "host/core/app_handle.h"
+#include "host/app/app_handle.h"
 #include "host/core/dispatcher.h"
 #include "host/core/task_runner.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/core/app_handle.h"
+#include "host/app/app_handle.h"
 
 namespace tarnwick {
 namespace {

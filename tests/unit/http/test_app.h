@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/core/app_handle.h"
+#include "host/app/app_handle.h"
 
 namespace tarnwick::http::testing {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/core/app_handle.h"
+#include "host/app/app_handle.h"
 #include "host/storage/project_folder.h"
 #include "host/storage/registry.h"
 #include "temp_folder.h"

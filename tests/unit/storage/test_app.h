@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "host/core/app_handle.h"
+#include "host/app/app_handle.h"
 
 namespace tarnwick::testing {
 

@@ -1,6 +1,6 @@
 #include <cstdlib>
 
-#include "host/core/app_handle.h"
+#include "host/app/app_handle.h"
 
 namespace tarnwick {
 namespace {
