@@ -294,14 +294,25 @@ class FolderChooserTest : public ::testing::Test {
       multiple_ = gtk_file_chooser_get_select_multiple(GTK_FILE_CHOOSER(dialog));
       // The chooser loads a folder in the background; its current folder is known after.
       opened_in_ = current_folder_once_loaded(dialog, deadline);
+      settle();
       gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), folder.c_str());
-      while (g_main_context_iteration(nullptr, FALSE)) {
-      }
+      settle();
       gtk_dialog_response(GTK_DIALOG(dialog), response);
     }
     while (!done && g_get_monotonic_time() < deadline) g_main_context_iteration(nullptr, FALSE);
     worker.join();
     return choice;
+  }
+
+  // Runs the main loop a little longer. The chooser's path bar looks up its buttons' icons
+  // on GIO's threads; changing folder or answering while a lookup for the folder before is
+  // still out trips an assertion inside GTK, which no user clicks fast enough to meet, and
+  // no signal tells when the lookups are done.
+  static void settle() {
+    const gint64 until = g_get_monotonic_time() + 200 * G_TIME_SPAN_MILLISECOND;
+    while (g_get_monotonic_time() < until) {
+      if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
+    }
   }
 
   static std::string current_folder_once_loaded(GtkWidget* dialog, gint64 deadline) {
