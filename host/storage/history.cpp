@@ -125,13 +125,18 @@ std::optional<std::string> id_of(const json::Value& entry) {
   return std::nullopt;
 }
 
-std::string entry_json(const std::string& id, SentExchange&& exchange) {
-  json::Writer out;
+// Both forms of a send start with its id and time.
+void begin_send_object(json::Writer& out, const std::string& id, const SentExchange& exchange) {
   out.begin_object();
   out.key("id");
   out.string(id);
   out.key("time");
   out.string(iso_time(exchange.sent_at));
+}
+
+std::string entry_json(const std::string& id, SentExchange&& exchange) {
+  json::Writer out;
+  begin_send_object(out, id, exchange);
   out.key("durationMs");
   out.number(exchange.duration_ms);
   out.key("bodyBytes");
@@ -148,11 +153,7 @@ std::string entry_json(const std::string& id, SentExchange&& exchange) {
 
 std::string summary_json(const std::string& id, const SentExchange& exchange) {
   json::Writer out;
-  out.begin_object();
-  out.key("id");
-  out.string(id);
-  out.key("time");
-  out.string(iso_time(exchange.sent_at));
+  begin_send_object(out, id, exchange);
   out.key("method");
   out.string(exchange.request.request.method);
   out.key("url");
