@@ -1,7 +1,6 @@
 #include "host/shell/command_channel.h"
 
 #include <atomic>
-#include <cmath>
 #include <memory>
 #include <new>
 #include <optional>
@@ -9,20 +8,19 @@
 #include <utility>
 
 #include "common/json/parse.h"
-#include "common/json/writer.h"
-#include "host/shell/answer_store.h"
+#include "host/channel/bridge.h"
+#include "host/channel/reply.h"
 #include "host/shell/app_origin.h"
-#include "host/shell/long_text.h"
 #include "host/shell/main_thread.h"
-#include "host/shell/page_bridge.h"
 
 namespace tarnwick::shell {
 namespace {
 
 constexpr const char* foreign_caller_text = "Commands are only answered for the application's own page.";
 constexpr const char* malformed_call_text = "A command call must name a command and carry its arguments as JSON text.";
-constexpr const char* missing_piece_text = "The command's answer is no longer kept; try again.";
-constexpr double max_piece_index = 1u << 30;
+
+// An answer kept for the page and never taken (its page was reloaded) goes after a while.
+constexpr guint untaken_check_seconds = 121;
 
 // By length: a long text sent as it is may hold NUL bytes. The string is made before the
 // call returns, so WebKit may read the text where it stands.
@@ -32,34 +30,18 @@ void return_text(WebKitScriptMessageReply* reply, JSCContext* context, const std
   webkit_script_message_reply_return_value(reply, value.get());
 }
 
-// An answer made ready for the way back, as far as it can be before the main thread:
-// splitting out a large answer's long text reads all of it (170 ms for 100 MB of text,
-// 400 ms when most of it is escapes), which the window's own thread should not wait on.
-struct ReadyReply {
-  std::string text;  // the reply; when `keep`, the answer's JSON to keep instead
-  bool keep = false;
-  std::optional<SplitAnswer> split;  // when `keep`: the answer's long text, kept instead
-};
-
-ReadyReply ready(Answer answer) {
-  ReadyReply reply;
-  if (!answer.ok() || answer.value().size() < kept_answer_bytes) {
-    reply.text = reply_envelope(answer);
-    return reply;
+// The reply made where the answer was: keeping a large one reads all of it, which the
+// window's own thread should not wait on.
+std::string ready(Answer answer) {
+  const bool kept = answer.ok() && answer.value().size() >= channel::kept_answer_bytes;
+  std::string reply = channel::reply_for(std::move(answer));
+  if (kept) {
+    g_timeout_add_seconds(untaken_check_seconds, [](gpointer) {
+      channel::drop_untaken_answers();
+      return G_SOURCE_REMOVE;
+    }, nullptr);
   }
-  reply.text = std::move(answer).value();
-  reply.keep = true;
-  reply.split = split_long_text(reply.text);
   return reply;
-}
-
-// Main thread only: the answer store is the main thread's.
-std::string envelope(ReadyReply reply) {
-  if (!reply.keep) return std::move(reply.text);
-  if (reply.split) {
-    return kept_envelope(keep_answer(std::move(reply.split->text)), LongTextPlace{reply.split->member, reply.split->rest});
-  }
-  return kept_envelope(keep_answer(std::move(reply.text)));
 }
 
 // One call's way back to the page. Owns a reference to WebKit's reply and to the script
@@ -77,12 +59,12 @@ class PendingReply {
   void set_command(std::string command) { command_ = std::move(command); }
   const std::string& command() const { return command_; }
 
-  void deliver(ReadyReply reply) {
+  void deliver(const std::string& reply) {
     try {
-      send(envelope(std::move(reply)));
+      send(reply);
     } catch (const std::bad_alloc&) {
-      // The large text is gone by now; the short error fits where it did not.
-      send(reply_envelope(error(out_of_memory(command_))));
+      // The short error fits where the large text did not.
+      send(channel::reply_envelope(error(out_of_memory(command_))));
     }
   }
 
@@ -117,19 +99,19 @@ class ReplySlot {
   void answer(Answer answer) {
     std::unique_ptr<PendingReply> pending(pending_.exchange(nullptr));
     if (!pending) return;
-    ReadyReply reply;
+    std::string reply;
     try {
       reply = ready(std::move(answer));
     } catch (const std::bad_alloc&) {
       reply = ready(error(out_of_memory(pending->command())));
     }
     if (on_main_thread()) {
-      pending->deliver(std::move(reply));
+      pending->deliver(reply);
       return;
     }
     std::shared_ptr<PendingReply> shared(std::move(pending));
     try {
-      run_on_main_thread([shared, reply = std::move(reply)]() mutable { shared->deliver(std::move(reply)); });
+      run_on_main_thread([shared, reply = std::move(reply)] { shared->deliver(reply); });
     } catch (const std::bad_alloc&) {
       // No room to carry the answer over: the page still hears that the command failed.
       run_on_main_thread([shared] { shared->deliver(ready(error(out_of_memory("the command")))); });
@@ -150,42 +132,15 @@ std::optional<std::string> string_property(JSCValue* object, const char* name) {
 
 }  // namespace
 
-std::string kept_envelope(const KeptAnswer& kept, const std::optional<LongTextPlace>& place) {
-  json::Writer out;
-  out.begin_object();
-  out.key("kept");
-  out.string(kept.id);
-  out.key("pieces");
-  out.number(kept.pieces);
-  if (place) {
-    out.key("text");
-    out.string(place->member);
-    out.key("rest");
-    out.raw_value(place->rest);
-  }
-  out.end_object();
-  return out.take();
-}
-
-std::string reply_envelope(const Answer& answer) {
-  if (answer.ok()) return "{\"ok\":" + answer.value() + "}";
-  json::Writer out;
-  out.begin_object();
-  out.key("error");
-  out.string(answer.error());
-  out.end_object();
-  return out.take();
-}
-
 CommandChannel::CommandChannel(Dispatcher& dispatcher)
     : dispatcher_(dispatcher), content_manager_(adopt(webkit_user_content_manager_new())) {
   std::unique_ptr<WebKitUserScript, decltype(&webkit_user_script_unref)> script(
-      webkit_user_script_new(page_bridge_source().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      webkit_user_script_new(channel::bridge_source().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr),
       &webkit_user_script_unref);
   webkit_user_content_manager_add_script(content_manager_.get(), script.get());
   webkit_user_content_manager_register_script_message_handler_with_reply(content_manager_.get(),
-                                                                         command_message_handler, nullptr);
+                                                                         channel::command_message_handler, nullptr);
   g_signal_connect(content_manager_.get(), "script-message-with-reply-received::tarnwick", G_CALLBACK(on_message),
                    this);
 }
@@ -207,14 +162,9 @@ void CommandChannel::hand_over_piece(JSCValue* message, WebKitScriptMessageReply
   const std::optional<std::string> id = string_property(message, "piece");
   auto index = adopt(jsc_value_object_get_property(message, "index"));
   std::optional<std::string> piece;
-  if (id && index && jsc_value_is_number(index.get())) {
-    const double at = jsc_value_to_double(index.get());
-    if (at >= 0 && at <= max_piece_index && std::floor(at) == at) {
-      piece = take_answer_piece(*id, static_cast<std::size_t>(at));
-    }
-  }
+  if (id && index && jsc_value_is_number(index.get())) piece = channel::piece_asked_for(*id, jsc_value_to_double(index.get()));
   if (!piece) {
-    webkit_script_message_reply_return_error_message(reply, missing_piece_text);
+    webkit_script_message_reply_return_error_message(reply, channel::missing_piece_text);
     return;
   }
   return_text(reply, jsc_value_get_context(message), *piece);

@@ -5,12 +5,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include <optional>
-#include <string>
-#include <string_view>
-
 #include "host/core/dispatcher.h"
-#include "host/shell/answer_store.h"
 #include "host/shell/gobject_ptr.h"
 
 namespace tarnwick::shell {
@@ -38,20 +33,5 @@ class CommandChannel {
   GObjectPtr<WebKitUserContentManager> content_manager_;
   WebKitWebView* view_ = nullptr;
 };
-
-// The reply text the bridge script unpacks: {"ok":<result>} or {"error":"<text>"}.
-std::string reply_envelope(const Answer& answer);
-
-// Where a kept long text goes back: the member of `rest` (the answer's JSON without it).
-struct LongTextPlace {
-  std::string_view member;
-  std::string_view rest;
-};
-
-// The reply for a large result kept for the page to take piece by piece:
-// {"kept":"<id>","pieces":<count>} when the pieces are the result's JSON, and
-// {"kept":"<id>","pieces":<count>,"text":"<member>","rest":<JSON>} when they are the text
-// of one member of `rest` (long_text.h).
-std::string kept_envelope(const KeptAnswer& kept, const std::optional<LongTextPlace>& place = std::nullopt);
 
 }  // namespace tarnwick::shell

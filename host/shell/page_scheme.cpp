@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "host/channel/bridge.h"
+#include "host/channel/mime_type.h"
 #include "host/shell/app_origin.h"
 #include "host/shell/gobject_ptr.h"
-#include "host/shell/mime_type.h"
-#include "host/shell/page_bridge.h"
 
 namespace tarnwick::shell {
 namespace {
@@ -39,9 +39,9 @@ void answer(WebKitURISchemeRequest* request, gpointer user_data) {
   const char* path = webkit_uri_scheme_request_get_path(request);
   const char* uri = webkit_uri_scheme_request_get_uri(request);
   const bool ours = path != nullptr && uri != nullptr && is_app_uri(uri);
-  if (ours && answer_reader_path == path) {
-    const std::string_view reader = shell_script("answer_reader.js");
-    finish_static(request, 200, "OK", "text/javascript",
+  if (ours && channel::answer_reader_path == path) {
+    const std::string_view reader = channel::answer_reader_source();
+    finish_static(request, 200, "OK", channel::mime_type_for(channel::answer_reader_path),
                   std::span(reinterpret_cast<const unsigned char*>(reader.data()), reader.size()));
     return;
   }
@@ -51,7 +51,7 @@ void answer(WebKitURISchemeRequest* request, gpointer user_data) {
     finish_static(request, 404, "Not Found", "text/plain; charset=utf-8", body);
     return;
   }
-  finish_static(request, 200, "OK", mime_type_for(file->path), file->bytes);
+  finish_static(request, 200, "OK", channel::mime_type_for(file->path), file->bytes);
 }
 
 void forget_files(gpointer user_data) { delete static_cast<std::span<const EmbeddedFile>*>(user_data); }

@@ -16,7 +16,7 @@
 
 #include "host/core/dispatcher.h"
 #include "host/core/task_runner.h"
-#include "host/shell/answer_store.h"
+#include "host/channel/answer_store.h"
 #include "host/shell/app_origin.h"
 #include "host/shell/command_channel.h"
 #include "host/shell/gobject_ptr.h"
@@ -27,6 +27,10 @@ namespace tarnwick::shell {
 namespace {
 
 namespace fs = std::filesystem;
+using channel::answer_piece_bytes;
+using channel::kept_answer_bytes;
+using channel::keep_answer;
+using channel::KeptAnswer;
 
 class FixedChooser final : public FolderChooser {
  public:

@@ -142,23 +142,31 @@ test("a command function that is missing becomes a call failure", async () => {
   await view.context.close();
 });
 
-test("a large answer is fetched apart, once, and only by the page's own origin", async () => {
-  // Through the page: the reader worker fetches it and the call resolves with it whole.
+test("a large answer is taken in pieces, once, and only by the page's own origin", async () => {
+  // Through the page: the bridge takes the pieces and the call resolves with it whole.
   const body = `${"\u00e9t\u00e9 ".repeat(600_000)}end`;
   await server.scriptResult("load_request", { id: "1", name: "n", method: "GET", domain: "d", endpoint: "e", body });
   const view = await openPage(browser, server);
   await view.goto();
   const loaded = await view.page.evaluate(() => window.tarnwickHost.invoke("load_request", { projectPath: "/p", id: "1" }));
   assert.equal(loaded.body, body);
-  // Straight to the devserver: the call answers where the answer is kept.
+  // Straight to the devserver: the call answers where the body is kept and in how many
+  // pieces, with the rest of the answer beside it.
   await server.scriptResult("load_request", { body });
-  const { kept } = await server.invoke("load_request", { projectPath: "/p", id: "1" });
-  const take = (headers) => fetch(`${server.origin}/__devserver/answer`, {
-    method: "POST", headers: { "X-Tarnwick-Token": server.token, ...headers }, body: kept });
-  assert.equal((await take({})).status, 403);
-  const taken = await take({ Origin: server.origin });
-  assert.equal(taken.status, 200);
-  assert.equal((await taken.json()).ok.body, body);
-  assert.equal((await take({ Origin: server.origin })).status, 404);
+  const kept = await server.invoke("load_request", { projectPath: "/p", id: "1" });
+  assert.deepEqual([kept.pieces, kept.text, kept.rest], [2, "body", { body: "" }]);
+  const take = (headers, index) => fetch(`${server.origin}/__devserver/invoke`, {
+    method: "POST", headers: { "X-Tarnwick-Token": server.token, ...headers }, body: JSON.stringify({ piece: kept.kept, index }) });
+  assert.equal((await take({}, 0)).status, 403);
+  assert.equal((await take({ Origin: server.origin }, 1)).status, 404);
+  const pieces = [];
+  for (const index of [0, 1]) {
+    const taken = await take({ Origin: server.origin }, index);
+    assert.equal(taken.status, 200);
+    pieces.push(await taken.text());
+  }
+  assert.equal(pieces.join(""), body);
+  const again = await take({ Origin: server.origin }, 1);
+  assert.deepEqual([again.status, await again.text()], [404, "The command's answer is no longer kept; try again."]);
   await view.context.close();
 });

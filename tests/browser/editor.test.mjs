@@ -282,11 +282,10 @@ describe("journey", () => {
     // The host never sends a lone surrogate, but the body is a page string all the same: the
     // answer's body is swapped for one in the page, where the devserver cannot reach.
     await page.evaluate(() => {
-      const json = Response.prototype.json;
-      Response.prototype.json = async function withSwappedBody() {
-        const answer = await json.call(this);
-        if (answer?.ok?.body === "swap") answer.ok.body = window.swappedBody;
-        return answer;
+      const text = Response.prototype.text;
+      Response.prototype.text = async function withSwappedBody() {
+        const reply = await text.call(this);
+        return reply.replace('"body":"swap"', () => `"body":${JSON.stringify(window.swappedBody)}`);
       };
     });
     const cases = [

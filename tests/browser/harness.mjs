@@ -86,7 +86,7 @@ export async function startDevserver() {
     chooserAnswer: (answer) => post("chooser", { answer }),
     // Registers a project folder through the real command channel.
     invoke: async (command, args) => {
-      const response = await postJson(`${url.origin}/__devserver/invoke`, { command, args }, {
+      const response = await postJson(`${url.origin}/__devserver/invoke`, { command, args: JSON.stringify(args ?? {}) }, {
         "X-Tarnwick-Token": token,
         Origin: url.origin,
       });

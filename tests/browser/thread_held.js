@@ -1,8 +1,8 @@
 // How long the page's thread is held once a host answer is in the page: a chain of 0 ms
 // timers notes each gap between its turns, and the part of a gap after the moment the
-// host's answer was read is the time the page spent on it without a break. The devserver's
-// bridge reads every answer with Response.json(); a large one is only where to fetch it, in
-// a worker of its own, so the moment is that of the reply. Run as a script in the page
+// host's answer was read is the time the page spent on it without a break. Over the
+// devserver the bridge reads every reply with Response.text(); a large answer's reply is
+// only where its pieces are kept, so the moment is that of the reply. Run as a script in the page
 // (browser and window tests alike); then threadHeld.start() before sending and
 // await threadHeld.stop() once drawing has finished, which answers the longest hold in ms
 // (-1 if no answer came); threadHeld.holds lists the holds over 50 ms as [ms after the
@@ -18,9 +18,9 @@
   const noteAnswer = () => {
     if (running && answeredAt === Infinity) answeredAt = performance.now();
   };
-  const json = Response.prototype.json;
-  Response.prototype.json = function readAnswer() {
-    return json.call(this).then((value) => {
+  const text = Response.prototype.text;
+  Response.prototype.text = function readAnswer() {
+    return text.call(this).then((value) => {
       noteAnswer();
       return value;
     });

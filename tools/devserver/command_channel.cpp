@@ -3,7 +3,7 @@
 #include <future>
 
 #include "common/json/parse.h"
-#include "common/json/writer.h"
+#include "host/channel/reply.h"
 
 namespace tarnwick::devserver {
 namespace {
@@ -17,12 +17,15 @@ const json::Value* member(const json::Value& object, std::string_view key) {
   return found;
 }
 
-std::string ok_body(const std::string& result_json) { return "{\"ok\":" + result_json + "}"; }
+constexpr const char* malformed_call_text = "A command call must name a command and carry its arguments as JSON text.";
 
-std::string error_body(const std::string& text) {
-  std::string body = "{\"error\":";
-  json::append_quoted(body, text);
-  return body + "}";
+double number_value(const json::Number& number) {
+  switch (number.kind) {
+    case json::Number::Kind::Unsigned: return static_cast<double>(number.unsigned_value);
+    case json::Number::Kind::Signed: return static_cast<double>(number.signed_value);
+    case json::Number::Kind::Float: break;
+  }
+  return number.float_value;
 }
 
 Result<json::Value> parse_object(const std::string& body) {
@@ -53,28 +56,43 @@ void ScriptedChooser::add_answer(std::optional<std::string> folder) {
   answers_.push_back(std::move(folder));
 }
 
-std::string CommandChannel::invoke(const std::string& request_body) {
-  auto request = parse_object(request_body);
-  if (!request) return error_body("Devserver: " + request.error());
-  auto command = command_of(*request);
-  if (!command) return error_body("Devserver: " + command.error());
-
-  // Commands without arguments are called with undefined, which JSON leaves out.
-  json::Value args;
-  args.data = json::Object{};
-  if (const json::Value* given = member(*request, "args")) args = *given;
-
-  if (std::optional<Scripted> scripted = next_scripted(*command)) {
-    switch (scripted->kind) {
-      case Scripted::Kind::Result: return ok_body(scripted->text);
-      case Scripted::Kind::Error: return error_body(scripted->text);
-      case Scripted::Kind::Hold: wait_for_release(*command); break;
+CommandChannel::Reply CommandChannel::invoke(const std::string& message) {
+  auto request = parse_object(message);
+  if (request) {
+    const json::Value* piece = member(*request, "piece");
+    const json::Value* index = member(*request, "index");
+    if (piece != nullptr) {
+      std::optional<std::string> taken;
+      if (piece->is_string() && index != nullptr && index->is_number()) {
+        taken = channel::piece_asked_for(piece->as_string(), number_value(index->as_number()));
+      }
+      if (!taken) return Reply{404, channel::missing_piece_text};
+      return Reply{200, std::move(*taken)};
     }
   }
-  return dispatch(*command, std::move(args));
+  const json::Value* command = request ? member(*request, "command") : nullptr;
+  const json::Value* args_text = request ? member(*request, "args") : nullptr;
+  if (command == nullptr || !command->is_string() || args_text == nullptr || !args_text->is_string()) {
+    return Reply{200, channel::reply_envelope(error(malformed_call_text))};
+  }
+  const std::string& name = command->as_string();
+  auto args = json::parse(args_text->as_string());
+  if (!args) return Reply{200, channel::reply_envelope(error("invalid args for command `" + name + "`: " + args.error()))};
+
+  Answer answer = error(command_not_found(name));
+  std::optional<Scripted> scripted = next_scripted(name);
+  if (scripted && scripted->kind == Scripted::Kind::Result) {
+    answer = Answer(std::move(scripted->text));
+  } else if (scripted && scripted->kind == Scripted::Kind::Error) {
+    answer = error(std::move(scripted->text));
+  } else {
+    if (scripted) wait_for_release(name);
+    answer = call(name, std::move(args).value());
+  }
+  return Reply{200, channel::reply_for(std::move(answer))};
 }
 
-std::string CommandChannel::dispatch(const std::string& command, json::Value args) {
+Answer CommandChannel::call(const std::string& command, json::Value args) {
   std::promise<Answer> answered;
   std::future<Answer> answer = answered.get_future();
   bool recognised = false;
@@ -84,9 +102,8 @@ std::string CommandChannel::dispatch(const std::string& command, json::Value arg
     recognised = dispatcher_.dispatch(command, std::move(args),
                                       [&answered](Answer result) { answered.set_value(std::move(result)); });
   }
-  if (!recognised) return error_body(command_not_found(command));
-  Answer result = answer.get();
-  return result ? ok_body(*result) : error_body(result.error());
+  if (!recognised) return error(command_not_found(command));
+  return answer.get();
 }
 
 std::optional<CommandChannel::Scripted> CommandChannel::next_scripted(const std::string& command) {

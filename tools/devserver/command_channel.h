@@ -48,9 +48,15 @@ class CommandChannel {
  public:
   CommandChannel(DevApp& app, TaskRunner& tasks) : app_(app), dispatcher_(app, tasks) {}
 
-  // {"command": name, "args": {...}} → {"ok": result} or {"error": text}. Blocks until
-  // the command has answered.
-  std::string invoke(const std::string& request_body);
+  // What the page's bridge posts (host/channel/reply.h): a call {"command": name, "args":
+  // JSON text}, answered with its reply once the command has answered, or {"piece": id,
+  // "index": n}, answered with that piece of a kept answer (status 404 and why when it is
+  // not kept).
+  struct Reply {
+    int status = 200;
+    std::string body;
+  };
+  Reply invoke(const std::string& message);
 
   // {"command": name, "result": value} | {"command": name, "error": text} |
   // {"command": name, "hold": true}: applies to the next call of that command.
@@ -69,7 +75,7 @@ class CommandChannel {
   };
   std::optional<Scripted> next_scripted(const std::string& command);
   void wait_for_release(const std::string& command);
-  std::string dispatch(const std::string& command, json::Value args);
+  Answer call(const std::string& command, json::Value args);
 
   DevApp& app_;
   std::mutex dispatch_mutex_;

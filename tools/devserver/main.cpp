@@ -20,11 +20,11 @@
 #include <string_view>
 #include <thread>
 
-#include "common/embedded/embedded_file.h"
+#include "host/channel/bridge.h"
+#include "host/channel/mime_type.h"
 #include "host/core/task_runner.h"
 #include "tools/devserver/access.h"
 #include "tools/devserver/command_channel.h"
-#include "tools/devserver/kept_answers.h"
 #include "tools/devserver/page_files.h"
 
 namespace {
@@ -32,14 +32,6 @@ namespace {
 using namespace tarnwick::devserver;
 
 constexpr const char* host_script_path = "/__devserver/host.js";
-constexpr const char* answer_reader_path = "/__devserver/answer-reader.js";
-
-std::string host_script_source() {
-  constexpr std::string_view hole = "@ANSWER_READER@";
-  std::string script(embedded_script(embedded_devserver_scripts(), "bridge.js"));
-  script.replace(script.find(hole), hole.size(), answer_reader_path);
-  return script;
-}
 
 struct Options {
   std::string page_dir = TARNWICK_PAGE_DIR;
@@ -65,9 +57,9 @@ bool parse_options(int argc, char** argv, Options& options) {
 
 // Sends `content` as it is. set_content() would make the server Brotli-compress every text
 // answer on the fly, which costs far more time on loopback than it saves.
-void send_uncompressed(httplib::Response& response, std::string content, const char* content_type) {
+void send_uncompressed(httplib::Response& response, std::string content, std::string_view content_type) {
   auto body = std::make_shared<std::string>(std::move(content));
-  response.set_content_provider(body->size(), content_type,
+  response.set_content_provider(body->size(), std::string(content_type),
                                 [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
                                   sink.write(body->data() + offset, length);
                                   return true;
@@ -109,7 +101,6 @@ int main(int argc, char** argv) {
   DevApp app;
   tarnwick::TaskThreads workers;
   CommandChannel channel(app, workers);
-  KeptAnswers kept_answers;
   httplib::Server server;
   // Without it small answers wait on delayed acknowledgements (tens of milliseconds each).
   server.set_tcp_nodelay(true);
@@ -137,18 +128,18 @@ int main(int argc, char** argv) {
   });
 
   auto serve_index = [&](const httplib::Request&, httplib::Response& response) {
-    send_uncompressed(response, index.content, index.content_type.c_str());
+    send_uncompressed(response, index.content, index.content_type);
   };
   server.Get("/", serve_index);
   server.Get("/index.html", serve_index);
   // Browsers ask for it on their own; an empty answer keeps the console quiet.
   server.Get("/favicon.ico", [](const httplib::Request&, httplib::Response& response) { response.status = 204; });
   server.Get(host_script_path, [&](const httplib::Request&, httplib::Response& response) {
-    send_uncompressed(response, host_script_source(), "text/javascript; charset=utf-8");
+    send_uncompressed(response, tarnwick::channel::bridge_source(), tarnwick::channel::mime_type_for(host_script_path));
   });
-  server.Get(answer_reader_path, [&](const httplib::Request&, httplib::Response& response) {
-    send_uncompressed(response, std::string(embedded_script(embedded_devserver_scripts(), "answer_reader.js")),
-                      "text/javascript; charset=utf-8");
+  server.Get(std::string(tarnwick::channel::answer_reader_path), [&](const httplib::Request&, httplib::Response& response) {
+    send_uncompressed(response, std::string(tarnwick::channel::answer_reader_source()),
+                      tarnwick::channel::mime_type_for(tarnwick::channel::answer_reader_path));
   });
   server.Get("/assets/.*", [&](const httplib::Request& request, httplib::Response& response) {
     auto found = files->find(request.path);
@@ -156,28 +147,18 @@ int main(int argc, char** argv) {
       response.status = 404;
       return;
     }
-    send_uncompressed(response, found->second.content, found->second.content_type.c_str());
+    send_uncompressed(response, found->second.content, found->second.content_type);
   });
-  server.Post("/__devserver/invoke", [&](const httplib::Request& request, httplib::Response& response) {
+  server.Post(std::string(tarnwick::channel::devserver_call_path), [&](const httplib::Request& request,
+                                                                        httplib::Response& response) {
     if (!access.allowed_from_page(request)) {
       response.status = 403;
       return;
     }
-    std::string answer = channel.invoke(request.body);
-    if (answer.size() >= kept_answer_bytes) answer = R"({"kept":")" + kept_answers.keep(std::move(answer)) + R"("})";
-    send_uncompressed(response, std::move(answer), "application/json");
-  });
-  server.Post("/__devserver/answer", [&](const httplib::Request& request, httplib::Response& response) {
-    if (!access.allowed_from_page(request)) {
-      response.status = 403;
-      return;
-    }
-    std::optional<std::string> answer = kept_answers.take(request.body);
-    if (!answer) {
-      response.status = 404;
-      return;
-    }
-    send_uncompressed(response, std::move(*answer), "application/json");
+    CommandChannel::Reply reply = channel.invoke(request.body);
+    response.status = reply.status;
+    send_uncompressed(response, std::move(reply.body),
+                      reply.status == 200 ? "application/json" : "text/plain; charset=utf-8");
   });
   if (options.scripting) {
     server.Post("/__devserver/script", [&](const httplib::Request& request, httplib::Response& response) {

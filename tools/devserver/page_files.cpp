@@ -1,27 +1,18 @@
 #include "tools/devserver/page_files.h"
 
-#include <fstream>
 #include <sstream>
+
+#include "host/channel/mime_type.h"
+#include "host/storage/file_io.h"
 
 namespace tarnwick::devserver {
 namespace {
 
-std::string content_type_of(const std::filesystem::path& path) {
-  std::string extension = path.extension().string();
-  if (extension == ".html") return "text/html; charset=utf-8";
-  if (extension == ".js") return "text/javascript; charset=utf-8";
-  if (extension == ".css") return "text/css; charset=utf-8";
-  if (extension == ".wasm") return "application/wasm";
-  if (extension == ".svg") return "image/svg+xml";
-  return "application/octet-stream";
-}
-
 Result<std::string> read_whole(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return error("Could not read " + path.string());
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
+  auto content = storage::read_file_bytes(path);
+  if (!content) return std::move(content).take_error();
+  if (!*content) return error("Could not read " + path.string());
+  return std::move(**content);
 }
 
 }  // namespace
@@ -35,7 +26,7 @@ Result<PageFiles> load_page_files(const std::filesystem::path& page_dir) {
     if (relative.empty()) continue;
     auto content = read_whole(page_dir / relative);
     if (!content) return std::move(content).take_error();
-    files["/" + relative] = PageFile{content_type_of(relative), std::move(content).value()};
+    files["/" + relative] = PageFile{std::string(channel::mime_type_for(relative)), std::move(content).value()};
   }
   if (files.find("/index.html") == files.end()) return error("The page has no index.html");
   return files;

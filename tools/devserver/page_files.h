@@ -4,10 +4,8 @@
 
 #include <filesystem>
 #include <map>
-#include <span>
 #include <string>
 
-#include "common/embedded/embedded_file.h"
 #include "common/result.h"
 
 namespace tarnwick::devserver {
@@ -21,10 +19,6 @@ struct PageFile {
 using PageFiles = std::map<std::string, PageFile>;
 
 Result<PageFiles> load_page_files(const std::filesystem::path& page_dir);
-
-// The devserver's own scripts (scripts/*.js): its window.tarnwickHost and the worker that
-// reads a large answer.
-std::span<const EmbeddedFile> embedded_devserver_scripts();
 
 // index.html with a script that provides window.tarnwickHost first in its head, so the
 // command function exists before any page code runs.

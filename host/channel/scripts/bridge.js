@@ -1,8 +1,10 @@
 // The page's one way to reach the host: window.tarnwickHost.invoke(command, args, options)
 // returns a promise that resolves with the command's result or rejects with its error
-// text. Injected before any page script runs; it keeps its own reference to the message
-// handler so page code cannot reroute it. The host puts the path of answer_reader.js in place
-// of the worker's name below.
+// text. The window injects it before any page script runs and posts to its script-message
+// handler; the devserver serves it first in the page's head, and it posts to the devserver
+// over HTTP instead. It keeps its own references to what it posts with, so page code cannot
+// reroute it. The host puts the path of answer_reader.js and of the devserver's calls in
+// place of the names below.
 //
 // Each call posts {command, args} with args as JSON text; the host replies with the JSON
 // text {"ok": result} or {"error": "text"}, or, for a large result, {"kept": id, "pieces":
@@ -14,10 +16,26 @@
 // reader of its own that ends with the call.
 (() => {
   "use strict";
-  const channel = window.webkit.messageHandlers.tarnwick;
-  const post = channel.postMessage.bind(channel);
   const OwnWorker = window.Worker;
   const has = (object, key) => Object.prototype.hasOwnProperty.call(object, key);
+  const inWindow = () => {
+    const channel = window.webkit.messageHandlers.tarnwick;
+    return channel.postMessage.bind(channel);
+  };
+  const overHttp = () => {
+    const ownFetch = window.fetch.bind(window);
+    return async (message) => {
+      const response = await ownFetch("@DEVSERVER_CALL@", {
+        method: "POST",
+        headers: { "Content-Type": "application/json" },
+        body: JSON.stringify(message),
+      });
+      const text = await response.text();
+      if (!response.ok) throw text || `The devserver refused the call (HTTP ${response.status})`;
+      return text;
+    };
+  };
+  const post = window.webkit?.messageHandlers?.tarnwick ? inWindow() : overHttp();
   const takePieces = async (kept, pieces, take) => {
     let next = post({ piece: kept, index: 0 });
     for (let index = 0; index < pieces; ++index) {

@@ -1,11 +1,12 @@
-#include "host/shell/answer_store.h"
+#include "host/channel/answer_store.h"
 
-#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace tarnwick::shell {
+#include "common/text/utf8.h"
+
+namespace tarnwick::channel {
 namespace {
 
 // Characters of one to four bytes, so that some character straddles every piece edge at
@@ -26,7 +27,7 @@ TEST(AnswerStore, PiecesHoldWholeCharactersAndJoinToTheText) {
       const std::optional<std::string> piece = take_answer_piece(kept.id, index);
       ASSERT_TRUE(piece.has_value()) << shift << " " << index;
       EXPECT_LE(piece->size(), answer_piece_bytes);
-      EXPECT_TRUE(g_utf8_validate(piece->data(), static_cast<gssize>(piece->size()), nullptr)) << shift << " " << index;
+      EXPECT_TRUE(text::is_valid_utf8(*piece)) << shift << " " << index;
       joined += *piece;
     }
     EXPECT_TRUE(joined == text) << shift;
@@ -49,4 +50,4 @@ TEST(AnswerStore, PiecesAreTakenOnceEachInOrderThenForgotten) {
 }
 
 }  // namespace
-}  // namespace tarnwick::shell
+}  // namespace tarnwick::channel

@@ -1,8 +1,8 @@
-#include "host/shell/mime_type.h"
+#include "host/channel/mime_type.h"
 
 #include <gtest/gtest.h>
 
-namespace tarnwick::shell {
+namespace tarnwick::channel {
 namespace {
 
 TEST(MimeType, ByExtension) {
@@ -27,4 +27,4 @@ TEST(MimeType, ByExtension) {
 }
 
 }  // namespace
-}  // namespace tarnwick::shell
+}  // namespace tarnwick::channel

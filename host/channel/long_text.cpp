@@ -1,4 +1,4 @@
-#include "host/shell/long_text.h"
+#include "host/channel/long_text.h"
 
 #include <cstddef>
 #include <string_view>
@@ -8,7 +8,7 @@
 #include "common/json/reader.h"
 #include "common/memory/hand_back_pages.h"
 
-namespace tarnwick::shell {
+namespace tarnwick::channel {
 namespace {
 
 // Finds the longest string among the top-level object's members, and every member's name.
@@ -78,4 +78,4 @@ std::optional<SplitAnswer> split_long_text(std::string& answer) {
   return split;
 }
 
-}  // namespace tarnwick::shell
+}  // namespace tarnwick::channel

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace tarnwick::shell {
+namespace tarnwick::channel {
 
 struct SplitAnswer {
   std::string rest;    // the answer's JSON with the long text's member holding ""
@@ -22,4 +22,4 @@ struct SplitAnswer {
 // buffer becomes `text`.
 std::optional<SplitAnswer> split_long_text(std::string& answer);
 
-}  // namespace tarnwick::shell
+}  // namespace tarnwick::channel

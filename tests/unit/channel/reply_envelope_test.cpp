@@ -1,8 +1,8 @@
-#include "host/shell/command_channel.h"
+#include "host/channel/reply.h"
 
 #include <gtest/gtest.h>
 
-namespace tarnwick::shell {
+namespace tarnwick::channel {
 namespace {
 
 TEST(ReplyEnvelope, ResultTravelsAsItsJsonAndErrorsAsAString) {
@@ -18,4 +18,4 @@ TEST(ReplyEnvelope, ResultTravelsAsItsJsonAndErrorsAsAString) {
 }
 
 }  // namespace
-}  // namespace tarnwick::shell
+}  // namespace tarnwick::channel

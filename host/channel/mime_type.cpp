@@ -1,11 +1,11 @@
-#include "host/shell/mime_type.h"
+#include "host/channel/mime_type.h"
 
 #include <array>
 #include <utility>
 
 #include "common/text/ascii_case.h"
 
-namespace tarnwick::shell {
+namespace tarnwick::channel {
 namespace {
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 15> by_extension{{
@@ -35,4 +35,4 @@ std::string_view mime_type_for(std::string_view path) {
   return "application/octet-stream";
 }
 
-}  // namespace tarnwick::shell
+}  // namespace tarnwick::channel

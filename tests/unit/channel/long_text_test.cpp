@@ -1,10 +1,10 @@
-#include "host/shell/long_text.h"
+#include "host/channel/long_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace tarnwick::shell {
+namespace tarnwick::channel {
 namespace {
 
 const std::string long_run(200, 'x');
@@ -36,4 +36,4 @@ TEST(LongText, AnswersWithoutOneLongMemberStayJson) {
 }
 
 }  // namespace
-}  // namespace tarnwick::shell
+}  // namespace tarnwick::channel
