@@ -79,6 +79,21 @@ Result<records::HeadersByName> read_headers(std::string_view project_path) {
   return parse_headers(*text);
 }
 
+// headers.json as a command that changes it reads it first: its text (none when the file
+// is missing), to put back when the command cannot finish, and its rows.
+struct HeadersBefore {
+  std::optional<std::string> text;
+  records::HeadersByName rows;
+};
+
+Result<HeadersBefore> read_headers_before(std::string_view project_path) {
+  auto text = read_project_file(project_path, headers_words);
+  if (!text) return std::move(text).take_error();
+  auto rows = parse_headers(*text);
+  if (!rows) return std::move(rows).take_error();
+  return HeadersBefore{std::move(text).value(), std::move(rows).value()};
+}
+
 Status write_project_file(std::string_view project_path, const FileWords& words, const std::string& text,
                           mode_t new_file_mode) {
   auto file = project_file(project_path, words);
@@ -233,18 +248,16 @@ Result<StoredRequest> save_request(const SaveRequestArgs& args) {
     requests.push_back(request);
   }
 
-  auto headers_before = read_project_file(args.project_path, headers_words);
+  auto headers_before = read_headers_before(args.project_path);
   if (!headers_before) return std::move(headers_before).take_error();
-  auto read_rows = parse_headers(*headers_before);
-  if (!read_rows) return std::move(read_rows).take_error();
-  records::HeadersByName headers = std::move(read_rows).value();
+  records::HeadersByName& headers = headers_before->rows;
   headers.insert_or_assign(request.name, stored.headers);
   if (old_name && *old_name != request.name &&
       std::none_of(requests.begin(), requests.end(), [&](const RequestData& r) { return r.name == *old_name; })) {
     headers.erase(*old_name);
   }
 
-  if (Status written = write_both_files(args.project_path, headers, *headers_before, requests); !written) {
+  if (Status written = write_both_files(args.project_path, headers, headers_before->text, requests); !written) {
     return std::move(written).take_error();
   }
   return stored;
@@ -262,16 +275,14 @@ Status delete_request(std::string_view project_path, std::string_view id) {
   requests.erase(found);
 
   // Both files are read before either is written: a damaged headers.json stops the delete.
-  auto headers_before = read_project_file(project_path, headers_words);
+  auto headers_before = read_headers_before(project_path);
   if (!headers_before) return std::move(headers_before).take_error();
-  auto read_rows = parse_headers(*headers_before);
-  if (!read_rows) return std::move(read_rows).take_error();
-  records::HeadersByName headers = std::move(read_rows).value();
+  records::HeadersByName& headers = headers_before->rows;
   // Files edited by hand may give two requests one name; the rows stay while one carries it.
   if (std::none_of(requests.begin(), requests.end(), [&](const RequestData& r) { return r.name == name; })) {
     headers.erase(name);
   }
-  return write_both_files(project_path, headers, *headers_before, requests);
+  return write_both_files(project_path, headers, headers_before->text, requests);
 }
 
 Result<StoredRequest> duplicate_request(std::string_view project_path, std::string_view id) {
@@ -285,11 +296,9 @@ Result<StoredRequest> duplicate_request(std::string_view project_path, std::stri
   auto found = std::find_if(requests.begin(), requests.end(), [&](const RequestData& r) { return r.id == id; });
   if (found == requests.end()) return error("The selected request no longer exists.");
 
-  auto headers_before = read_project_file(project_path, headers_words);
+  auto headers_before = read_headers_before(project_path);
   if (!headers_before) return std::move(headers_before).take_error();
-  auto read_rows = parse_headers(*headers_before);
-  if (!read_rows) return std::move(read_rows).take_error();
-  records::HeadersByName headers = std::move(read_rows).value();
+  records::HeadersByName& headers = headers_before->rows;
 
   StoredRequest copy{*found, {}};
   // The trimmed name a save would store: a name edited by hand may carry blanks.
@@ -300,7 +309,7 @@ Result<StoredRequest> duplicate_request(std::string_view project_path, std::stri
   // Beside its original, where the user is looking.
   requests.insert(std::next(found), copy.request);
 
-  if (Status written = write_both_files(project_path, headers, *headers_before, requests); !written) {
+  if (Status written = write_both_files(project_path, headers, headers_before->text, requests); !written) {
     return std::move(written).take_error();
   }
   return copy;
