@@ -140,21 +140,9 @@ void save_read(StoredRequest read) {
   std::string name(text::trim_white_space(read_field_value(name_input)));
   read.request.name = name.empty() ? default_name(read.request) : name;
   read.request.id.clear();
-  val arguments = text_object({{"projectPath", project_path}});
-  add_request_fields(arguments, read);
-  run_host_call<StoredRequest>({
-      .command = "save_request",
-      .texts = {.prepare = "Could not prepare request: ",
-                .call = "Could not save request: ",
-                .read = "Could not read saved request: "},
-      .prepare = arguments_of(arguments),
-      .read = &read_stored_request,
-      .show_failure = &show_error,
-      .succeed =
-          [](StoredRequest saved) {
-            hide_curl_import_dialog();
-            open_in_editor(saved);
-          },
+  save_request_in_project(project_path, read, &show_error, [](StoredRequest saved) {
+    hide_curl_import_dialog();
+    open_in_editor(saved);
   });
 }
 

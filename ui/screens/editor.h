@@ -7,6 +7,8 @@
 #include <emscripten/val.h>
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -61,6 +63,11 @@ void reset_headers_toggle();
 // Saves the form into the open project; `offer_references` first offers {{name}} for a
 // header row that holds a secret's value.
 void save_request_flow(bool leave_after_save, bool offer_references);
+// Asks the host to keep `request` in the project at `project_path`: a failure's message goes
+// to `show_failure`, the request as kept (with its id) to `succeed`.
+void save_request_in_project(const std::string& project_path, const StoredRequest& request,
+                             std::function<void(const std::string& text)> show_failure,
+                             std::function<void(StoredRequest saved)> succeed);
 void save_request_action();
 void save_request_shortcut(const emscripten::val& event);
 void save_and_show_request_picker();

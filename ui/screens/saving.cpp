@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "common/text/trim.h"
 #include "ui/runtime/console.h"
@@ -72,8 +73,15 @@ void save_request_flow(bool leave_after_save, bool offer_references) {
   }
   if (offer_references && offer_secret_references(leave_after_save)) return;
   show_status("Saving request", StatusStyle::Neutral);
+  save_request_in_project(project_path, *form, &show_failure_status,
+                          [leave_after_save](StoredRequest saved) { finish_save(saved, leave_after_save); });
+}
+
+void save_request_in_project(const std::string& project_path, const StoredRequest& request,
+                             std::function<void(const std::string& text)> show_failure,
+                             std::function<void(StoredRequest saved)> succeed) {
   val arguments = text_object({{"projectPath", project_path}});
-  add_request_fields(arguments, *form);
+  add_request_fields(arguments, request);
   run_host_call<StoredRequest>({
       .command = "save_request",
       .texts = {.prepare = "Could not prepare request: ",
@@ -81,8 +89,8 @@ void save_request_flow(bool leave_after_save, bool offer_references) {
                 .read = "Could not read saved request: "},
       .prepare = arguments_of(arguments),
       .read = &read_stored_request,
-      .show_failure = &show_failure_status,
-      .succeed = [leave_after_save](StoredRequest saved) { finish_save(saved, leave_after_save); },
+      .show_failure = std::move(show_failure),
+      .succeed = std::move(succeed),
   });
 }
 
