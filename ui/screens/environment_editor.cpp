@@ -506,23 +506,16 @@ void save_environments() {
     return;
   }
   // The first secret of the project: warn first when git would take the private file.
-  run_host_call<bool>({
-      .command = "check_private_env_gitignore",
-      .texts = {.prepare = "Could not prepare project folder: ",
-                .call = "",
-                .read = "Could not read .gitignore check result: "},
-      .prepare = arguments_of(text_object({{"path", project_path}})),
-      .read = &read_boolean,
-      .show_failure = &show_dialog_error,
-      .succeed =
-          [project_path, form](bool ignored) {
-            if (ignored) {
-              send_save(project_path, form);
-              return;
-            }
-            show_private_env_warning("save-environments");
-          },
-  });
+  check_private_env_ignored(
+      project_path,
+      [project_path, form](bool ignored) {
+        if (ignored) {
+          send_save(project_path, form);
+          return;
+        }
+        show_private_env_warning("save-environments");
+      },
+      &show_dialog_error);
 }
 
 void save_environments_anyway() {

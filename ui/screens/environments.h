@@ -61,6 +61,9 @@ void show_private_env_warning(std::string_view purpose);
 // answers through `then` whether the private file is safe (ignored, or holds no secret).
 void check_private_env_at_risk(const std::string& path, std::function<void(bool safe)> then,
                                std::function<void(const std::string&)> show_failure);
+// Whether git ignores the private file of the project at `path`, answered through `then`.
+void check_private_env_ignored(const std::string& path, std::function<void(bool ignored)> then,
+                               std::function<void(const std::string&)> show_failure);
 
 // ---- variable_hints.cpp: names offered after "{{", the value of the reference in view ----
 

@@ -2,6 +2,8 @@
 // before the first secret is saved into a project that does not ignore the file, and when
 // a project is added whose private file already holds secrets and is not ignored.
 
+#include <utility>
+
 #include "common/variables/environments.h"
 #include "ui/runtime/host_bridge.h"
 #include "ui/runtime/page_helpers.h"
@@ -42,6 +44,20 @@ void show_private_env_warning(std::string_view why) {
   remove_attribute_of(warning, "hidden");
 }
 
+void check_private_env_ignored(const std::string& path, std::function<void(bool ignored)> then,
+                               std::function<void(const std::string&)> show_failure) {
+  run_host_call<bool>({
+      .command = "check_private_env_gitignore",
+      .texts = {.prepare = "Could not prepare project folder: ",
+                .call = "",
+                .read = "Could not read .gitignore check result: "},
+      .prepare = arguments_of(text_object({{"path", path}})),
+      .read = &read_boolean,
+      .show_failure = std::move(show_failure),
+      .succeed = std::move(then),
+  });
+}
+
 void check_private_env_at_risk(const std::string& path, std::function<void(bool safe)> then,
                                std::function<void(const std::string&)> show_failure) {
   run_host_call<ProjectEnvironments>({
@@ -57,16 +73,7 @@ void check_private_env_at_risk(const std::string& path, std::function<void(bool 
               then(true);
               return;
             }
-            run_host_call<bool>({
-                .command = "check_private_env_gitignore",
-                .texts = {.prepare = "Could not prepare project folder: ",
-                          .call = "",
-                          .read = "Could not read .gitignore check result: "},
-                .prepare = arguments_of(text_object({{"path", path}})),
-                .read = &read_boolean,
-                .show_failure = show_failure,
-                .succeed = then,
-            });
+            check_private_env_ignored(path, then, show_failure);
           },
   });
 }
