@@ -9,8 +9,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from webdriver_client import (Driver, app_test_options, check, failures, fresh_session_folders,  # noqa: E402
-                              screenshot)
+from webdriver_client import (Driver, app_test_options, check, fresh_session_folders, outcome,  # noqa: E402
+                              registered_project, screenshot)
 from x_close_request import find_window, request_close  # noqa: E402
 
 
@@ -94,18 +94,12 @@ def main():
     options = app_test_options()
 
     home, env = fresh_session_folders(options.work, "close")
-    project = os.path.join(home, "projects", "orders")
-    os.makedirs(project)
-    config = os.path.join(env["XDG_CONFIG_HOME"], "com.orvalis.tarnwick")
-    os.makedirs(config)
-    with open(os.path.join(config, "projects.json"), "w") as registry:
-        json.dump([{"path": project}], registry, indent=2)
+    project = registered_project(home, env, "orders")
     try:
         run(options, env, project)
     except Exception as failure:  # noqa: BLE001 - any failure is a test failure
         check("the close guard run finished", False, repr(failure))
-    print(f"{len(failures)} failure(s)")
-    sys.exit(1 if failures else 0)
+    sys.exit(outcome())
 
 
 if __name__ == "__main__":

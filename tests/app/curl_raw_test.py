@@ -5,14 +5,14 @@ did; "Raw" then shows the answer exactly as the server sent it. Screenshots of t
 and the raw view are kept in the work folder."""
 
 import os
-import shutil
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from loopback_server import LoopbackServer  # noqa: E402
-from webdriver_client import Driver, app_test_options, check, failures, fresh_session_folders, snapshot  # noqa: E402
+from webdriver_client import (Driver, app_test_options, check, end_session, fresh_session_folders,  # noqa: E402
+                              outcome, snapshot)
 
 
 def shown(driver, selector):
@@ -96,12 +96,8 @@ def main():
             time.sleep(0.1)
         check("the choice is kept in the user's state folder", '"responseView": "raw"' in kept, kept)
     finally:
-        server.stop()
-        if driver:
-            driver.quit()
-        shutil.rmtree(home, ignore_errors=True)
-    print(f"{len(failures)} failed" if failures else "all passed")
-    return 1 if failures else 0
+        end_session(driver, home, server)
+    return outcome()
 
 
 if __name__ == "__main__":

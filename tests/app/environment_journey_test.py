@@ -7,12 +7,12 @@ of the X screen in the work folder."""
 
 import json
 import os
-import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from loopback_server import LoopbackServer  # noqa: E402
-from webdriver_client import Driver, app_test_options, check, failures, fresh_session_folders, snapshot  # noqa: E402
+from webdriver_client import (Driver, app_test_options, check, end_session, fresh_session_folders,  # noqa: E402
+                              outcome, snapshot)
 
 SECRET = "tok-7f3a9c"
 MASK = "\u2022" * 6
@@ -110,12 +110,8 @@ def main():
         check("after a restart staging is still chosen",
               driver.run("return document.querySelector('#environment-select').value;") == "staging")
     finally:
-        if driver:
-            driver.quit()
-        server.stop()
-        shutil.rmtree(home, ignore_errors=True)
-    print(f"{len(failures)} failed" if failures else "all passed")
-    return 1 if failures else 0
+        end_session(driver, home, server)
+    return outcome()
 
 
 if __name__ == "__main__":

@@ -7,13 +7,12 @@ the work folder."""
 
 import json
 import os
-import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from loopback_server import LoopbackServer  # noqa: E402
-from webdriver_client import (Driver, app_test_options, check, failures, fresh_session_folders,  # noqa: E402
-                              snapshot)
+from webdriver_client import (Driver, app_test_options, check, end_session, fresh_session_folders,  # noqa: E402
+                              outcome, snapshot)
 
 
 def visible(driver, selector):
@@ -164,11 +163,8 @@ def main():
             what="the project list again")
         check("going back lists the project again", again == project, again)
     finally:
-        if driver:
-            driver.quit()
-        shutil.rmtree(home, ignore_errors=True)
-    print(f"{len(failures)} failed" if failures else "all passed")
-    return 1 if failures else 0
+        end_session(driver, home)
+    return outcome()
 
 
 if __name__ == "__main__":

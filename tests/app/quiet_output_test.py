@@ -5,13 +5,12 @@ page's "Choose folder" button, cancelled with Escape). GTK reports a misused wid
 
 import os
 import re
-import shutil
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from webdriver_client import Driver, app_test_options, check, failures, fresh_session_folders  # noqa: E402
+from webdriver_client import Driver, app_test_options, check, end_session, fresh_session_folders, outcome  # noqa: E402
 
 # What GLib prints for a warning or critical message of the program itself.
 GTK_COMPLAINT = re.compile(r"\((?:tarnwick|tarnwick-under-test):\d+\): [\w-]+-(?:CRITICAL|WARNING) \*\*")
@@ -91,14 +90,11 @@ def main():
         open_and_cancel_chooser(driver, "keyboard")
         open_and_close_find_bar(driver)
     finally:
-        if driver:
-            driver.quit()
-        shutil.rmtree(home, ignore_errors=True)
+        end_session(driver, home)
     with open(log_path, errors="replace") as log:
         complaints = [line.strip() for line in log if GTK_COMPLAINT.search(line)]
     check("GTK printed no warning or critical message", not complaints, complaints)
-    print(f"{len(failures)} failed" if failures else "all passed")
-    return 1 if failures else 0
+    return outcome()
 
 
 if __name__ == "__main__":

@@ -3,13 +3,12 @@ follow each other, Basic credentials become the Authorization row (masked), and 
 form is sent with the file read from the project folder."""
 
 import os
-import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from loopback_server import LoopbackServer  # noqa: E402
-from webdriver_client import (Driver, app_test_options, check, failures, fresh_session_folders,  # noqa: E402
-                              snapshot)
+from webdriver_client import (Driver, app_test_options, check, end_session, fresh_session_folders,  # noqa: E402
+                              outcome, snapshot)
 
 
 def value(driver, selector):
@@ -89,12 +88,8 @@ def main():
               sent[1] == "/json?a=1&who=Ana%20Lima%20Lee&z=9"
               and fields.get("authorization") == "Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==", sent[:2])
     finally:
-        server.stop()
-        if driver:
-            driver.quit()
-        shutil.rmtree(home, ignore_errors=True)
-    print(f"{len(failures)} failed" if failures else "all passed")
-    return 1 if failures else 0
+        end_session(driver, home, server)
+    return outcome()
 
 
 if __name__ == "__main__":

@@ -11,8 +11,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from loopback_server import LoopbackServer  # noqa: E402
-from webdriver_client import (Driver, app_test_options, check, failures, fresh_session_folders,  # noqa: E402
-                              snapshot)
+from webdriver_client import (Driver, app_test_options, check, fresh_session_folders, outcome,  # noqa: E402
+                              registered_project, snapshot)
 from x_close_request import find_window  # noqa: E402
 
 
@@ -107,12 +107,7 @@ def run(options, env, project, server):
 def main():
     options = app_test_options()
     home, env = fresh_session_folders(options.work, "at-hand")
-    project = os.path.join(home, "projects", "users-api")
-    os.makedirs(project)
-    config = os.path.join(env["XDG_CONFIG_HOME"], "com.orvalis.tarnwick")
-    os.makedirs(config)
-    with open(os.path.join(config, "projects.json"), "w") as registry:
-        json.dump([{"path": project}], registry, indent=2)
+    project = registered_project(home, env, "users-api")
     server = LoopbackServer(pages={"/users": b"pong"})
     try:
         origin = server.origin
@@ -128,8 +123,7 @@ def main():
         check("the run finished", False, repr(failure))
     finally:
         server.stop()
-    print(f"{len(failures)} failure(s)")
-    sys.exit(1 if failures else 0)
+    sys.exit(outcome())
 
 
 if __name__ == "__main__":

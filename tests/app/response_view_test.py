@@ -5,7 +5,6 @@ what is near the viewport is laid out, a key typed meanwhile appears at once, Ct
 word near the end, and the dark scheme applies. Screenshots of the X screen (top, middle, find bar; light and dark) are kept in the
 work folder."""
 
-import argparse
 import json
 import os
 import shutil
@@ -19,7 +18,7 @@ with open(os.path.join(HERE, "..", "browser", "thread_held.js"), encoding="utf-8
 
 sys.path.insert(0, HERE)
 from loopback_server import LoopbackServer  # noqa: E402
-from webdriver_client import Driver, check, failures, fresh_session_folders, snapshot  # noqa: E402
+from webdriver_client import Driver, app_test_options, check, fresh_session_folders, outcome, snapshot  # noqa: E402
 
 
 def large_json():
@@ -188,11 +187,7 @@ def dark_window(options, body, home, env):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--driver", required=True)
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--work", required=True)
-    options = parser.parse_args()
+    options = app_test_options()
 
     home, env = fresh_session_folders(options.work, "response")
     body, pretty = large_json()
@@ -201,8 +196,7 @@ def main():
         dark_window(options, body, home, env)
     finally:
         shutil.rmtree(home, ignore_errors=True)
-    print(f"{len(failures)} failed" if failures else "all passed")
-    return 1 if failures else 0
+    return outcome()
 
 
 if __name__ == "__main__":

@@ -6,7 +6,6 @@ trusted from its failure. Screenshots are kept in the work folder."""
 
 import http.server
 import os
-import shutil
 import ssl
 import subprocess
 import sys
@@ -16,8 +15,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from journey_test import status_line, visible, wait_visible  # noqa: E402
 from loopback_server import LoopbackServer  # noqa: E402
-from webdriver_client import (Driver, app_test_options, check, failures, fresh_session_folders,  # noqa: E402
-                              snapshot)
+from webdriver_client import (Driver, app_test_options, check, end_session, fresh_session_folders,  # noqa: E402
+                              outcome, snapshot)
 
 
 def open_new_request(driver, project):
@@ -141,12 +140,8 @@ def main():
         driver.click_on('button[onclick="hideTrustedCertificates()"]')
         tls.shutdown()
     finally:
-        if driver:
-            driver.quit()
-        server.stop()
-        shutil.rmtree(home, ignore_errors=True)
-    print(f"{len(failures)} failed" if failures else "all passed")
-    return 1 if failures else 0
+        end_session(driver, home, server)
+    return outcome()
 
 
 if __name__ == "__main__":

@@ -203,6 +203,34 @@ def fresh_session_folders(work, label):
     return home, isolated_environment(home)
 
 
+def registered_project(home, env, name):
+    """A new, empty project folder `name` under `home`, already on the list of projects the
+    window opens with."""
+    project = os.path.join(home, "projects", name)
+    os.makedirs(project)
+    config = os.path.join(env["XDG_CONFIG_HOME"], "com.orvalis.tarnwick")
+    os.makedirs(config)
+    with open(os.path.join(config, "projects.json"), "w") as registry:
+        json.dump([{"path": project}], registry, indent=2)
+    return project
+
+
+def end_session(driver, home, *servers):
+    """Ends a window test's session: the window and its driver (when it was started), the
+    test's `servers`, and the temporary home."""
+    if driver:
+        driver.quit()
+    for server in servers:
+        server.stop()
+    shutil.rmtree(home, ignore_errors=True)
+
+
+def outcome():
+    """Prints how the run went and answers the test's exit status."""
+    print(f"{len(failures)} failed" if failures else "all passed")
+    return 1 if failures else 0
+
+
 def isolated_environment(root):
     """An environment whose per-user folders all live under `root`, with settings kept in
     memory so that nothing of the machine's own desktop leaks in or out."""

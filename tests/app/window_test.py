@@ -8,10 +8,8 @@ something. Screenshots are kept in the work folder.
 
 import argparse
 import hashlib
-import json
 import os
 import re
-import shutil
 import subprocess
 import sys
 import time
@@ -19,7 +17,7 @@ import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from loopback_server import ConnectionListener, LoopbackServer  # noqa: E402
-from webdriver_client import Driver, check, failures, fresh_session_folders  # noqa: E402
+from webdriver_client import Driver, check, end_session, fresh_session_folders, outcome  # noqa: E402
 
 
 APP_PAGE = "tarnwick://localhost/index.html"
@@ -219,12 +217,8 @@ def main():
         check_foreign_origins(driver, server)
         check_no_foreign_connections(driver)
     finally:
-        if driver:
-            driver.quit()
-        server.stop()
-        shutil.rmtree(home, ignore_errors=True)
-    print(f"{len(failures)} failed" if failures else "all passed")
-    return 1 if failures else 0
+        end_session(driver, home, server)
+    return outcome()
 
 
 if __name__ == "__main__":
