@@ -6,9 +6,9 @@
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
 import fs from "node:fs";
-import http from "node:http";
 import { after, before, describe, test } from "node:test";
 import { addIgnoredProject, launchBrowser, openPage, startDevserver } from "./harness.mjs";
+import { startTarget } from "./loopback_target.mjs";
 
 let server;
 let browser;
@@ -17,26 +17,18 @@ let recorder;
 
 // Every request it receives: method, target, header fields (names in lower case, in order)
 // and the body's bytes.
-function startRecorder() {
+async function startRecorder() {
   const seen = [];
-  const listener = http.createServer((request, response) => {
-    const chunks = [];
-    request.on("data", (chunk) => chunks.push(chunk));
-    request.on("end", () => {
-      const fields = [];
-      for (let at = 0; at < request.rawHeaders.length; at += 2) {
-        fields.push(`${request.rawHeaders[at].toLowerCase()}: ${request.rawHeaders[at + 1]}`);
-      }
-      seen.push({ method: request.method, target: request.url, fields, body: Buffer.concat(chunks).toString("latin1") });
-      response.writeHead(200, { "content-type": "application/json", connection: "close" });
-      response.end('{"ok":true}');
-    });
+  const target = await startTarget((request, response, body) => {
+    const fields = [];
+    for (let at = 0; at < request.rawHeaders.length; at += 2) {
+      fields.push(`${request.rawHeaders[at].toLowerCase()}: ${request.rawHeaders[at + 1]}`);
+    }
+    seen.push({ method: request.method, target: request.url, fields, body: body.toString("latin1") });
+    response.writeHead(200, { "content-type": "application/json", connection: "close" });
+    response.end('{"ok":true}');
   });
-  return new Promise((resolve) => {
-    listener.listen(0, "127.0.0.1", () => {
-      resolve({ seen, origin: `http://127.0.0.1:${listener.address().port}`, close: () => listener.close() });
-    });
-  });
+  return { seen, ...target };
 }
 
 before(async () => {
@@ -46,7 +38,7 @@ before(async () => {
   recorder = await startRecorder();
 });
 after(async () => {
-  recorder?.close();
+  await recorder?.close();
   await browser?.close();
   await server?.stop();
   fs.rmSync(projectDir, { recursive: true, force: true });

@@ -3,10 +3,10 @@
 
 import assert from "node:assert/strict";
 import fs from "node:fs";
-import http from "node:http";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { addIgnoredProject, launchBrowser, openPage, startDevserver } from "./harness.mjs";
+import { startTarget } from "./loopback_target.mjs";
 
 let server;
 let browser;
@@ -28,45 +28,37 @@ const bodies = {
   numbers: ["[2.50, 1.0, 0.0, 1e-7, 1e16, 18446744073709551615, 0.1000000000000000055511, 5e-324]", "application/json"],
 };
 
-function startTarget() {
-  target = http.createServer((request, response) => {
-    let received = "";
-    request.on("data", (chunk) => { received += chunk; });
-    request.on("end", () => {
-      const url = new URL(request.url, "http://x");
-      const status = url.pathname.match(/^\/status\/(\d+)$/);
-      if (url.pathname === "/echo") {
-        response.writeHead(200, { "content-type": "application/json", "x-first": "1", "x-second": "two" });
-        response.end(JSON.stringify({ method: request.method, path: request.url, headers: request.headers, body: received }));
-      } else if (status) {
-        response.writeHead(Number(status[1]), { "content-type": "text/plain" });
-        response.end(Number(status[1]) === 204 || Number(status[1]) === 304 ? undefined : `status ${status[1]}`);
-      } else if (url.pathname.startsWith("/body/")) {
-        const [text, type] = bodies[url.pathname.slice(6)];
-        response.writeHead(200, { "content-type": type });
-        response.end(text);
-      } else {
-        response.writeHead(404, { "content-type": "text/plain" });
-        response.end("not here");
-      }
-    });
-  });
-  return new Promise((resolve) => target.listen(0, "127.0.0.1", () => {
-    targetOrigin = `http://127.0.0.1:${target.address().port}`;
-    resolve();
-  }));
+function answer(request, response, body) {
+  const received = body.toString();
+  const url = new URL(request.url, "http://x");
+  const status = url.pathname.match(/^\/status\/(\d+)$/);
+  if (url.pathname === "/echo") {
+    response.writeHead(200, { "content-type": "application/json", "x-first": "1", "x-second": "two" });
+    response.end(JSON.stringify({ method: request.method, path: request.url, headers: request.headers, body: received }));
+  } else if (status) {
+    response.writeHead(Number(status[1]), { "content-type": "text/plain" });
+    response.end(Number(status[1]) === 204 || Number(status[1]) === 304 ? undefined : `status ${status[1]}`);
+  } else if (url.pathname.startsWith("/body/")) {
+    const [text, type] = bodies[url.pathname.slice(6)];
+    response.writeHead(200, { "content-type": type });
+    response.end(text);
+  } else {
+    response.writeHead(404, { "content-type": "text/plain" });
+    response.end("not here");
+  }
 }
 
 before(async () => {
   server = await startDevserver();
   browser = await launchBrowser();
-  await startTarget();
+  target = await startTarget(answer);
+  targetOrigin = target.origin;
   projectDir = await addIgnoredProject(server, "editor-project");
 });
 after(async () => {
   await browser?.close();
   await server?.stop();
-  await new Promise((resolve) => target?.close(resolve));
+  await target?.close();
   fs.rmSync(projectDir, { recursive: true, force: true });
 });
 

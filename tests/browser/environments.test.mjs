@@ -9,6 +9,7 @@ import net from "node:net";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { launchBrowser, makeTempDir, openPage, startDevserver } from "./harness.mjs";
+import { listenOnLoopback } from "./loopback_target.mjs";
 
 let server;
 let browser;
@@ -19,7 +20,7 @@ const privateFile = "http-client.private.env.json";
 const mask = "••••••";
 
 // A raw HTTP server that keeps every request's bytes exactly as they arrived.
-function startRecorder() {
+async function startRecorder() {
   const received = [];
   const listener = net.createServer((socket) => {
     let bytes = Buffer.alloc(0);
@@ -33,11 +34,11 @@ function startRecorder() {
       socket.end("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
     });
   });
-  return new Promise((resolve) => listener.listen(0, "127.0.0.1", () => resolve({
-    origin: `http://127.0.0.1:${listener.address().port}`,
+  return {
+    origin: await listenOnLoopback(listener),
     received,
     close: () => new Promise((done) => listener.close(done)),
-  })));
+  };
 }
 
 before(async () => {

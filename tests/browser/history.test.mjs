@@ -4,9 +4,9 @@
 
 import assert from "node:assert/strict";
 import fs from "node:fs";
-import http from "node:http";
 import { after, before, test } from "node:test";
 import { addIgnoredProject, launchBrowser, openPage, startDevserver } from "./harness.mjs";
+import { startTarget } from "./loopback_target.mjs";
 
 let server;
 let browser;
@@ -17,23 +17,19 @@ let projectDir;
 before(async () => {
   server = await startDevserver();
   browser = await launchBrowser();
-  target = http.createServer((request, response) => {
-    request.resume();
-    request.on("end", () => {
-      const code = request.url === "/missing" ? 404 : 200;
-      response.writeHead(code, { "content-type": "application/json", "set-cookie": "session=xyz" });
-      response.end(JSON.stringify({ path: request.url, token: request.headers.authorization ?? null }));
-    });
+  target = await startTarget((request, response) => {
+    const code = request.url === "/missing" ? 404 : 200;
+    response.writeHead(code, { "content-type": "application/json", "set-cookie": "session=xyz" });
+    response.end(JSON.stringify({ path: request.url, token: request.headers.authorization ?? null }));
   });
-  await new Promise((resolve) => target.listen(0, "127.0.0.1", resolve));
-  targetOrigin = `http://127.0.0.1:${target.address().port}`;
+  targetOrigin = target.origin;
   projectDir = await addIgnoredProject(server, "history-project");
 });
 
 after(async () => {
   await browser?.close();
   await server?.stop();
-  await new Promise((resolve) => target?.close(resolve));
+  await target?.close();
   fs.rmSync(projectDir, { recursive: true, force: true });
 });
 

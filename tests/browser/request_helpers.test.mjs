@@ -4,10 +4,10 @@
 
 import assert from "node:assert/strict";
 import fs from "node:fs";
-import http from "node:http";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { addIgnoredProject, launchBrowser, openPage, startDevserver } from "./harness.mjs";
+import { startTarget } from "./loopback_target.mjs";
 
 let server;
 let browser;
@@ -17,35 +17,25 @@ let projectDir;
 let received = []; // what the loopback server was sent: method, url, headers, body (latin1)
 
 // /basic answers 200 only to the worked example's credentials, 401 otherwise; anything else 200.
-function startTarget() {
-  target = http.createServer((request, response) => {
-    const chunks = [];
-    request.on("data", (chunk) => chunks.push(chunk));
-    request.on("end", () => {
-      received.push({ method: request.method, url: request.url, headers: request.headers,
-                      body: Buffer.concat(chunks).toString("latin1") });
-      const authorised = request.headers.authorization === "Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==";
-      const code = request.url === "/basic" && !authorised ? 401 : 200;
-      response.writeHead(code, { "content-type": "text/plain" });
-      response.end(code === 200 ? "fine" : "who are you");
-    });
-  });
-  return new Promise((resolve) => target.listen(0, "127.0.0.1", () => {
-    targetOrigin = `http://127.0.0.1:${target.address().port}`;
-    resolve();
-  }));
+function answer(request, response, body) {
+  received.push({ method: request.method, url: request.url, headers: request.headers, body: body.toString("latin1") });
+  const authorised = request.headers.authorization === "Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==";
+  const code = request.url === "/basic" && !authorised ? 401 : 200;
+  response.writeHead(code, { "content-type": "text/plain" });
+  response.end(code === 200 ? "fine" : "who are you");
 }
 
 before(async () => {
   server = await startDevserver();
   browser = await launchBrowser();
-  await startTarget();
+  target = await startTarget(answer);
+  targetOrigin = target.origin;
   projectDir = await addIgnoredProject(server, "helpers-project");
 });
 after(async () => {
   await browser?.close();
   await server?.stop();
-  await new Promise((resolve) => target?.close(resolve));
+  await target?.close();
   fs.rmSync(projectDir, { recursive: true, force: true });
 });
 

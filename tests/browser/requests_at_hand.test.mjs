@@ -4,10 +4,10 @@
 
 import assert from "node:assert/strict";
 import fs from "node:fs";
-import http from "node:http";
 import path from "node:path";
 import { after, afterEach, before, beforeEach, describe, test } from "node:test";
 import { addIgnoredProject, launchBrowser, makeTempDir, openPage, startDevserver } from "./harness.mjs";
+import { startTarget } from "./loopback_target.mjs";
 
 let server;
 let browser;
@@ -19,17 +19,16 @@ const received = [];
 
 before(async () => {
   browser = await launchBrowser();
-  target = http.createServer((request, response) => {
+  target = await startTarget((request, response) => {
     received.push(`${request.method} ${request.url}`);
     response.writeHead(200, { "content-type": "text/plain" });
     response.end("pong");
   });
-  await new Promise((resolve) => target.listen(0, "127.0.0.1", resolve));
-  targetOrigin = `http://127.0.0.1:${target.address().port}`;
+  targetOrigin = target.origin;
 });
 after(async () => {
   await browser?.close();
-  await new Promise((resolve) => target.close(resolve));
+  await target.close();
 });
 beforeEach(async () => {
   server = await startDevserver();

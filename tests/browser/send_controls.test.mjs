@@ -4,13 +4,13 @@
 
 import assert from "node:assert/strict";
 import fs from "node:fs";
-import http from "node:http";
 import https from "node:https";
 import { execFileSync } from "node:child_process";
 import path from "node:path";
 import net from "node:net";
 import { after, before, describe, test } from "node:test";
 import { addIgnoredProject, launchBrowser, openPage, startDevserver } from "./harness.mjs";
+import { listenOnLoopback, startTarget } from "./loopback_target.mjs";
 
 let server;
 let browser;
@@ -18,10 +18,6 @@ let projectDir;
 let stalling; // accepts, reads, never answers
 let web; // quick answers and redirect chains
 const closedSockets = [];
-
-function listen(target) {
-  return new Promise((resolve) => target.listen(0, "127.0.0.1", () => resolve(`http://127.0.0.1:${target.address().port}`)));
-}
 
 let stallingOrigin;
 let webOrigin;
@@ -34,8 +30,8 @@ before(async () => {
     socket.on("data", () => {});
     socket.on("close", () => closedSockets.push(Date.now()));
   });
-  stallingOrigin = await listen(stalling);
-  web = http.createServer((request, response) => {
+  stallingOrigin = await listenOnLoopback(stalling);
+  web = await startTarget((request, response) => {
     const hops = { "/start": [302, "/middle"], "/middle": [301, "/end?done=1"] };
     const hop = hops[request.url];
     if (hop) {
@@ -46,13 +42,13 @@ before(async () => {
     response.writeHead(200, { "Content-Type": "text/plain" });
     response.end(`answer for ${request.url}`);
   });
-  webOrigin = await listen(web);
+  webOrigin = web.origin;
 });
 after(async () => {
   await browser?.close();
   await server?.stop();
   stalling?.close();
-  web?.close();
+  await web?.close();
   fs.rmSync(projectDir, { recursive: true, force: true });
 });
 
@@ -212,7 +208,7 @@ describe("certificates", () => {
       response.writeHead(200, { "Content-Type": "text/plain" });
       response.end("over tls");
     });
-    tlsOrigin = await listen(tls);
+    tlsOrigin = await listenOnLoopback(tls);
     tlsOrigin = tlsOrigin.replace("http:", "https:");
   });
   after(() => tls?.close());
