@@ -4,13 +4,12 @@ one opens again as a new unsaved request with its answer and its credential mask
 was kept lives in the user's state folder only, and Clear history empties the list."""
 
 import os
-import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from loopback_server import LoopbackServer  # noqa: E402
-from webdriver_client import (Driver, app_test_options, check, failures, fresh_session_folders,  # noqa: E402
-                              snapshot)
+from webdriver_client import (Driver, app_test_options, check, end_session, fresh_session_folders,  # noqa: E402
+                              outcome, snapshot)
 
 MASK = "\u2022" * 6
 
@@ -110,12 +109,8 @@ def main():
                         what="the emptied history")
         snapshot(driver, options.work, "3-cleared")
     finally:
-        if driver:
-            driver.quit()
-        server.stop()
-        shutil.rmtree(home, ignore_errors=True)
-    print(f"{len(failures)} failed" if failures else "all passed")
-    return 1 if failures else 0
+        end_session(driver, home, server)
+    return outcome()
 
 
 if __name__ == "__main__":
