@@ -73,6 +73,14 @@ Result<records::HeadersByName> parse_headers(const std::optional<std::string>& t
   return parse_records<records::HeadersByName>(text, headers_words, records::read_headers_file);
 }
 
+// The request of `id` in `requests`, or the message for one that is gone (deleted in
+// another window, or by hand).
+Result<std::vector<RequestData>::iterator> find_request(std::vector<RequestData>& requests, std::string_view id) {
+  auto found = std::find_if(requests.begin(), requests.end(), [&](const RequestData& r) { return r.id == id; });
+  if (found == requests.end()) return error("The selected request no longer exists.");
+  return found;
+}
+
 Result<records::HeadersByName> read_headers(std::string_view project_path) {
   auto text = read_project_file(project_path, headers_words);
   if (!text) return std::move(text).take_error();
@@ -180,11 +188,11 @@ Result<StoredRequest> load_request(std::string_view project_path, std::string_vi
   if (!lock) return std::move(lock).take_error();
   auto requests = read_requests(project_path);
   if (!requests) return std::move(requests).take_error();
-  auto found = std::find_if(requests->begin(), requests->end(), [&](const RequestData& r) { return r.id == id; });
-  if (found == requests->end()) return error("The selected request no longer exists.");
+  auto found = find_request(*requests, id);
+  if (!found) return std::move(found).take_error();
   auto headers = read_headers(project_path);
   if (!headers) return std::move(headers).take_error();
-  StoredRequest stored{std::move(*found), {}};
+  StoredRequest stored{std::move(**found), {}};
   if (auto rows = headers->find(stored.request.name); rows != headers->end()) stored.headers = std::move(rows->second);
   return stored;
 }
@@ -269,10 +277,10 @@ Status delete_request(std::string_view project_path, std::string_view id) {
   auto read = read_requests(project_path);
   if (!read) return std::move(read).take_error();
   std::vector<RequestData> requests = std::move(read).value();
-  auto found = std::find_if(requests.begin(), requests.end(), [&](const RequestData& r) { return r.id == id; });
-  if (found == requests.end()) return error("The selected request no longer exists.");
-  const std::string name = found->name;
-  requests.erase(found);
+  auto found = find_request(requests, id);
+  if (!found) return std::move(found).take_error();
+  const std::string name = (*found)->name;
+  requests.erase(*found);
 
   // Both files are read before either is written: a damaged headers.json stops the delete.
   auto headers_before = read_headers_before(project_path);
@@ -293,8 +301,9 @@ Result<StoredRequest> duplicate_request(std::string_view project_path, std::stri
   auto read = read_requests(project_path);
   if (!read) return std::move(read).take_error();
   std::vector<RequestData> requests = std::move(read).value();
-  auto found = std::find_if(requests.begin(), requests.end(), [&](const RequestData& r) { return r.id == id; });
-  if (found == requests.end()) return error("The selected request no longer exists.");
+  auto found_at = find_request(requests, id);
+  if (!found_at) return std::move(found_at).take_error();
+  auto found = *found_at;
 
   auto headers_before = read_headers_before(project_path);
   if (!headers_before) return std::move(headers_before).take_error();
