@@ -14,8 +14,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "app"))
-from journey_test import wait_visible  # noqa: E402
-from webdriver_client import Driver, fresh_session_folders  # noqa: E402
+from webdriver_client import Driver, fresh_session_folders, project_folder, wait_visible  # noqa: E402
 
 
 class Stalling:
@@ -55,10 +54,7 @@ def main():
     options = parser.parse_args()
     work = os.path.join(os.environ.get("TMPDIR", "/tmp"), "tarnwick-cancel-bench")
     home, env = fresh_session_folders(work, "cancel-bench")
-    project = os.path.join(home, "project")
-    os.makedirs(project)
-    with open(os.path.join(project, ".gitignore"), "w", encoding="utf-8") as ignore:
-        ignore.write("headers.json\n")
+    project = project_folder(home, "project")
     server = Stalling()
     driver = Driver(options.driver, options.app, env, os.path.join(work, "driver.log"))
     try:

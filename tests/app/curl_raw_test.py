@@ -12,14 +12,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from loopback_server import LoopbackServer  # noqa: E402
 from webdriver_client import (Driver, app_test_options, check, end_session, fresh_session_folders,  # noqa: E402
-                              outcome, snapshot)
-
-
-def shown(driver, selector):
-    return driver.wait_for(
-        "const e = document.querySelector(arguments[0]);"
-        "return Boolean(e) && !e.closest('[hidden]') && e.getClientRects().length > 0;",
-        selector, what=selector)
+                              outcome, project_folder, snapshot, wait_visible)
 
 
 def status_becomes(driver, text):
@@ -35,10 +28,7 @@ def as_sent(request):
 def main():
     options = app_test_options()
     home, env = fresh_session_folders(options.work, "curl-raw")
-    project = os.path.join(home, "projects", "shop")
-    os.makedirs(project)
-    with open(os.path.join(project, ".gitignore"), "w") as ignore:
-        ignore.write("headers.json\n")
+    project = project_folder(home, "shop")
     server = LoopbackServer()
     driver = None
     try:
@@ -49,14 +39,14 @@ def main():
         driver.run("loadProjects();")
         driver.click_on("#project-list .request-card")
         driver.click_on('button[onclick="showCurlImportDialog()"]')
-        shown(driver, "#curl-import-dialog")
+        wait_visible(driver, "#curl-import-dialog")
         pasted = f"curl -A 'probe/1.0' -H 'Accept: */*' -d 'name=shoe&size=42' '{server.origin}/json?page=2'"
         driver.type_into(driver.find("#curl-import-input"), pasted)
-        shown(driver, "#curl-import-summary")
+        wait_visible(driver, "#curl-import-summary")
         driver.type_into(driver.find("#curl-import-name"), "Add item")
         snapshot(driver, options.work, "1-paste-curl")
         driver.click_on('button[onclick="savePastedCurl()"]')
-        shown(driver, "#request-name-input")
+        wait_visible(driver, "#request-name-input")
         check("the saved request opens in the editor",
               driver.run("return [document.querySelector('#request-name-input').value,"
                          " document.querySelector('#method-input').value];") == ["Add item", "POST"])
@@ -78,7 +68,7 @@ def main():
               == "application/x-www-form-urlencoded", seen)
 
         driver.click_on("#response-raw-toggle")
-        shown(driver, "#response-raw")
+        wait_visible(driver, "#response-raw")
         texts = driver.run("return [document.querySelector('#response-raw').textContent,"
                            " document.querySelector('#request-result').textContent,"
                            " document.querySelector('#response-raw-toggle').getAttribute('aria-pressed')];")

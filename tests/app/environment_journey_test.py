@@ -12,7 +12,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from loopback_server import LoopbackServer  # noqa: E402
 from webdriver_client import (Driver, app_test_options, check, end_session, fresh_session_folders,  # noqa: E402
-                              outcome, snapshot)
+                              outcome, project_folder, snapshot)
 
 SECRET = "tok-7f3a9c"
 MASK = "\u2022" * 6
@@ -35,11 +35,8 @@ def open_project(driver, project):
 def main():
     options = app_test_options()
     home, env = fresh_session_folders(options.work, "environments")
-    project = os.path.join(home, "projects", "shop api")
-    os.makedirs(project)
+    project = project_folder(home, "shop api", ignored=("headers.json", "http-client.private.env.json"))
     server = LoopbackServer()
-    with open(os.path.join(project, ".gitignore"), "w") as file:
-        file.write("headers.json\nhttp-client.private.env.json\n")
     with open(os.path.join(project, "http-client.env.json"), "w") as file:
         json.dump({"local": {"baseUrl": "http://localhost:9"}, "staging": {"baseUrl": server.origin}}, file)
     with open(os.path.join(project, "http-client.private.env.json"), "w") as file:

@@ -9,7 +9,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from loopback_server import LoopbackServer  # noqa: E402
 from webdriver_client import (Driver, app_test_options, check, end_session, fresh_session_folders,  # noqa: E402
-                              outcome, snapshot)
+                              outcome, project_folder, snapshot)
 
 MASK = "\u2022" * 6
 
@@ -51,10 +51,7 @@ def files_below(folder):
 def main():
     options = app_test_options()
     home, env = fresh_session_folders(options.work, "history")
-    project = os.path.join(home, "projects", "orders")
-    os.makedirs(project)
-    with open(os.path.join(project, ".gitignore"), "w") as ignore:
-        ignore.write("headers.json\n")
+    project = project_folder(home, "orders")
     server = LoopbackServer()
     driver = None
     try:

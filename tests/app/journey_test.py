@@ -12,20 +12,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from loopback_server import LoopbackServer  # noqa: E402
 from webdriver_client import (Driver, app_test_options, check, end_session, fresh_session_folders,  # noqa: E402
-                              outcome, snapshot)
-
-
-def visible(driver, selector):
-    return driver.run(
-        "const e = document.querySelector(arguments[0]);"
-        "return Boolean(e) && !e.closest('[hidden]') && e.getClientRects().length > 0;", selector)
-
-
-def wait_visible(driver, selector):
-    return driver.wait_for(
-        "const e = document.querySelector(arguments[0]);"
-        "return Boolean(e) && !e.closest('[hidden]') && e.getClientRects().length > 0;",
-        selector, what=selector)
+                              outcome, snapshot, visible, wait_visible)
 
 
 def field(driver, selector):

@@ -8,7 +8,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from loopback_server import LoopbackServer  # noqa: E402
 from webdriver_client import (Driver, app_test_options, check, end_session, fresh_session_folders,  # noqa: E402
-                              outcome, snapshot)
+                              outcome, project_folder, snapshot)
 
 
 def value(driver, selector):
@@ -23,10 +23,8 @@ def header_rows(driver):
 def main():
     options = app_test_options()
     home, env = fresh_session_folders(options.work, "helpers")
-    project = os.path.join(home, "projects", "uploads")
+    project = project_folder(home, "uploads")
     os.makedirs(os.path.join(project, "files"))
-    with open(os.path.join(project, ".gitignore"), "w") as ignore:
-        ignore.write("headers.json\n")
     with open(os.path.join(project, "files", "note.txt"), "w") as note:
         note.write("from the project")
     server = LoopbackServer()

@@ -12,13 +12,8 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from loopback_server import LoopbackServer  # noqa: E402
 from webdriver_client import (Driver, app_test_options, check, fresh_session_folders, outcome,  # noqa: E402
-                              registered_project, snapshot)
+                              registered_project, snapshot, visible)
 from x_close_request import find_window  # noqa: E402
-
-
-def shown(driver, selector):
-    return driver.run("const e = document.querySelector(arguments[0]);"
-                      "return Boolean(e) && !e.closest('[hidden]') && e.getClientRects().length > 0;", selector)
 
 
 def card_names(driver):
@@ -67,14 +62,14 @@ def run(options, env, project, server):
         typed = driver.run("return document.querySelector('#request-name-input').value;")
         driver.press("Escape")
         time.sleep(0.5)
-        check("Escape keeps the edits and the window", not shown(driver, "#unsaved-changes-dialog")
+        check("Escape keeps the edits and the window", not visible(driver, "#unsaved-changes-dialog")
               and find_window("Tarnwick") is not None
               and driver.run("return document.querySelector('#request-name-input').value;") == typed
               and driver.run("return document.querySelector('rest-call-setup').getAttribute('dirty');") == "true")
         driver.click_on('button[onclick="showRequestPicker()"]')
         driver.click_on('button[onclick="keepEditing()"]')
-        check("Keep editing stays in the editor", shown(driver, "#request-name-input")
-              and not shown(driver, "#unsaved-changes-dialog"))
+        check("Keep editing stays in the editor", visible(driver, "#request-name-input")
+              and not visible(driver, "#unsaved-changes-dialog"))
         driver.click_on('button[onclick="showRequestPicker()"]')
         driver.click_on('button[onclick="discardAndShowRequestPicker()"]')
         check("Discard still leaves without saving and the window stays",

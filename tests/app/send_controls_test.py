@@ -13,10 +13,10 @@ import threading
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from journey_test import status_line, visible, wait_visible  # noqa: E402
+from journey_test import status_line  # noqa: E402
 from loopback_server import LoopbackServer  # noqa: E402
 from webdriver_client import (Driver, app_test_options, check, end_session, fresh_session_folders,  # noqa: E402
-                              outcome, snapshot)
+                              outcome, project_folder, snapshot, visible, wait_visible)
 
 
 def open_new_request(driver, project):
@@ -69,10 +69,7 @@ def send(driver):
 def main():
     options = app_test_options()
     home, env = fresh_session_folders(options.work, "send-controls")
-    project = os.path.join(home, "project")
-    os.makedirs(project)
-    with open(os.path.join(project, ".gitignore"), "w", encoding="utf-8") as ignore:
-        ignore.write("headers.json\n")
+    project = project_folder(home, "project")
     server = LoopbackServer()
     driver = None
     try:

@@ -203,6 +203,31 @@ def fresh_session_folders(work, label):
     return home, isolated_environment(home)
 
 
+def visible(driver, selector):
+    """Whether the element is on the page and drawn (neither it nor a parent hidden)."""
+    return driver.run(
+        "const e = document.querySelector(arguments[0]);"
+        "return Boolean(e) && !e.closest('[hidden]') && e.getClientRects().length > 0;", selector)
+
+
+def wait_visible(driver, selector):
+    """Waits until the element is on the page and drawn."""
+    return driver.wait_for(
+        "const e = document.querySelector(arguments[0]);"
+        "return Boolean(e) && !e.closest('[hidden]') && e.getClientRects().length > 0;",
+        selector, what=selector)
+
+
+def project_folder(home, name, ignored=("headers.json",)):
+    """A new project folder `name` under `home` whose .gitignore names `ignored`, so that
+    adding it raises no warning about files git would take."""
+    project = os.path.join(home, "projects", name)
+    os.makedirs(project)
+    with open(os.path.join(project, ".gitignore"), "w", encoding="utf-8") as ignore:
+        ignore.write("".join(f"{entry}\n" for entry in ignored))
+    return project
+
+
 def registered_project(home, env, name):
     """A new, empty project folder `name` under `home`, already on the list of projects the
     window opens with."""
