@@ -14,7 +14,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "app"))
-from webdriver_client import Driver, fresh_session_folders, project_folder, wait_visible  # noqa: E402
+from webdriver_client import Driver, add_project, fresh_session_folders, project_folder, wait_visible  # noqa: E402
 
 
 class Stalling:
@@ -59,9 +59,7 @@ def main():
     driver = Driver(options.driver, options.app, env, os.path.join(work, "driver.log"))
     try:
         driver.wait_for("return document.body.innerText.includes('No projects yet.');", what="the project list")
-        driver.click_on('button[onclick="showProjectFolderDialog()"]')
-        driver.type_into(driver.find("#project-folder-input"), project)
-        driver.click_on('#project-folder-dialog button[onclick="addProject()"]')
+        add_project(driver, project)
         driver.click_on("#project-list .request-card")
         driver.click_on('button[onclick="newRequest()"]')
         wait_visible(driver, "#request-name-input")

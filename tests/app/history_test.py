@@ -8,8 +8,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from loopback_server import LoopbackServer  # noqa: E402
-from webdriver_client import (Driver, app_test_options, check, end_session, fresh_session_folders,  # noqa: E402
-                              outcome, project_folder, snapshot)
+from webdriver_client import (Driver, add_project, app_test_options, check, end_session,  # noqa: E402
+                              fresh_session_folders, outcome, project_folder, snapshot)
 
 MASK = "\u2022" * 6
 
@@ -57,9 +57,7 @@ def main():
     try:
         driver = Driver(options.driver, options.app, env, os.path.join(options.work, "driver.log"))
         driver.wait_for("return document.body.innerText.includes('No projects yet.');", what="the project list")
-        driver.click_on('button[onclick="showProjectFolderDialog()"]')
-        driver.type_into(driver.find("#project-folder-input"), project)
-        driver.click_on('#project-folder-dialog button[onclick="addProject()"]')
+        add_project(driver, project)
         driver.wait_for("return document.querySelector('#project-list .request-card');", what="the project card")
         driver.click_on("#project-list .request-card")
         driver.wait_for("return document.querySelector('#history-button');", what="the saved-request list")

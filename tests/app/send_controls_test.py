@@ -15,16 +15,13 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from journey_test import status_line  # noqa: E402
 from loopback_server import LoopbackServer  # noqa: E402
-from webdriver_client import (Driver, app_test_options, check, end_session, fresh_session_folders,  # noqa: E402
-                              outcome, project_folder, snapshot, visible, wait_visible)
+from webdriver_client import (Driver, add_project, app_test_options, check, end_session,  # noqa: E402
+                              fresh_session_folders, outcome, project_folder, snapshot, visible, wait_visible)
 
 
 def open_new_request(driver, project):
     driver.wait_for("return document.body.innerText.includes('No projects yet.');", what="the project list")
-    driver.click_on('button[onclick="showProjectFolderDialog()"]')
-    wait_visible(driver, "#project-folder-dialog")
-    driver.type_into(driver.find("#project-folder-input"), project)
-    driver.click_on('#project-folder-dialog button[onclick="addProject()"]')
+    add_project(driver, project)
     driver.click_on("#project-list .request-card")
     driver.wait_for("return document.querySelector('#request-list');", what="the saved-request list")
     driver.click_on('button[onclick="newRequest()"]')

@@ -218,6 +218,14 @@ def wait_visible(driver, selector):
         selector, what=selector)
 
 
+def add_project(driver, project):
+    """Adds the folder `project` as a user does: the folder dialog, its path typed in, Add."""
+    driver.click_on('button[onclick="showProjectFolderDialog()"]')
+    wait_visible(driver, "#project-folder-dialog")
+    driver.type_into(driver.find("#project-folder-input"), project)
+    driver.click_on('#project-folder-dialog button[onclick="addProject()"]')
+
+
 def project_folder(home, name, ignored=("headers.json",)):
     """A new project folder `name` under `home` whose .gitignore names `ignored`, so that
     adding it raises no warning about files git would take."""
