@@ -67,6 +67,17 @@ const pairRows = (page, list) => page.evaluate((selector) =>
   [...document.querySelectorAll(`${selector} .pair-row`)].map((row) =>
     [...row.querySelectorAll("input, select")].map((e) => (e.type === "checkbox" ? e.checked : e.value))), list);
 
+// Adds the multipart rows as a user does: [name, value] for a text part, [name, value,
+// "file"] for a file part.
+async function addParts(page, parts) {
+  for (const [position, [key, value, kind]] of parts.entries()) {
+    await page.getByRole("button", { name: "Add part" }).click();
+    await page.fill(`#part-key-input-${position}`, key);
+    if (kind) await page.selectOption(`#part-kind-input-${position}`, kind);
+    await page.fill(`#part-value-input-${position}`, value);
+  }
+}
+
 async function send(page) {
   received = [];
   await page.getByRole("button", { name: "Send request" }).click();
@@ -189,13 +200,7 @@ describe("body type", () => {
     const { page } = view;
     await page.selectOption("#body-type", "multipart");
     assert.deepEqual(await headerRows(page), [["Content-Type", "multipart/form-data", true]]);
-    await page.getByRole("button", { name: "Add part" }).click();
-    await page.fill("#part-key-input-0", "caption");
-    await page.fill("#part-value-input-0", "At the lake");
-    await page.getByRole("button", { name: "Add part" }).click();
-    await page.fill("#part-key-input-1", "file");
-    await page.selectOption("#part-kind-input-1", "file");
-    await page.fill("#part-value-input-1", "files/note.txt");
+    await addParts(page, [["caption", "At the lake"], ["file", "files/note.txt", "file"]]);
     assert.equal(await page.inputValue("#body-input"), "caption=At the lake\nfile=@files/note.txt");
 
     assert.match(await send(page), /^200/);
@@ -329,13 +334,7 @@ describe("variables", () => {
     await page.selectOption("#auth-type", "bearer");
     await page.fill("#auth-token-input", "{{token}}");
     await page.selectOption("#body-type", "multipart");
-    await page.getByRole("button", { name: "Add part" }).click();
-    await page.fill("#part-key-input-0", "who");
-    await page.fill("#part-value-input-0", "{{who}}");
-    await page.getByRole("button", { name: "Add part" }).click();
-    await page.fill("#part-key-input-1", "file");
-    await page.selectOption("#part-kind-input-1", "file");
-    await page.fill("#part-value-input-1", "{{file}}");
+    await addParts(page, [["who", "{{who}}"], ["file", "{{file}}", "file"]]);
     assert.equal(await page.inputValue("#endpoint-input"), "/v?page={{page}}");
     assert.equal(await page.inputValue("#body-input"), "who={{who}}\nfile=@{{file}}");
     assert.deepEqual(await headerRows(page),
