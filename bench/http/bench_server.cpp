@@ -1,5 +1,6 @@
 // Loopback server for the send benchmarks: GET (or POST) /small answers a short JSON
-// document, GET /big a body of BIG_BYTES bytes of ASCII text (streamed, with Content-Length).
+// document, GET /big a body of BIG_BYTES bytes of ASCII text (streamed, with Content-Length),
+// GET (or POST) /mb one megabyte of JSON lines.
 // Prints its port on the first line of stdout and serves until stdin closes.
 
 #include <httplib.h>
@@ -32,6 +33,14 @@ int main() {
   };
   server.Get("/small", small);
   server.Post("/small", small);  // the body is read and dropped
+  std::string megabyte;
+  while (megabyte.size() < 1000 * 1000) megabyte += block;
+  megabyte.resize(1000 * 1000);
+  const auto mb = [&megabyte](const httplib::Request&, httplib::Response& response) {
+    response.set_content(megabyte, "application/json");
+  };
+  server.Get("/mb", mb);
+  server.Post("/mb", mb);
   server.Get("/big", [&block](const httplib::Request&, httplib::Response& response) {
     response.set_content_provider(big_bytes, "text/plain",
                                   [&block](std::size_t offset, std::size_t length, httplib::DataSink& sink) {

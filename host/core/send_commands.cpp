@@ -65,7 +65,7 @@ storage::SentExchange exchange_of(const http::SendRequestArgs& sent, const Resul
   request.method = sent.method;
   request.domain = sent.domain;
   request.endpoint = sent.endpoint;
-  request.body = sent.body;
+  request.body = sent.body.substr(0, storage::history_max_body_bytes + 4);
   exchange.request.headers = sent.headers;
   exchange.sent_at = sent_at;
   exchange.duration_ms =

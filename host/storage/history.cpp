@@ -257,6 +257,9 @@ class HistoryWriter {
       busy_ = true;
       lock.unlock();
       try {
+        // Masked here, off the send's path; the secrets go with the job.
+        mask_for_history(job.exchange, job.target.secrets);
+        job.target.secrets.clear();
         (void)write_entry(job.state_dir, job.target, std::move(job.exchange));
       } catch (const std::bad_alloc&) {
         // an entry too large for the memory left is not kept
@@ -325,8 +328,6 @@ void mask_for_history(SentExchange& exchange, const std::vector<std::string>& se
 void keep_in_history(const AppHandle& app, HistoryTarget target, SentExchange exchange) {
   auto state = app.state_dir();
   if (!state || target.project_path.empty()) return;
-  mask_for_history(exchange, target.secrets);
-  target.secrets.clear();  // never held longer than the send
   history_writer().add({std::move(*state), std::move(target), std::move(exchange)});
 }
 

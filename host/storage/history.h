@@ -23,8 +23,10 @@ namespace tarnwick::storage {
 
 // Enough to find last week's experiment again, small enough that listing stays instant.
 inline constexpr std::size_t history_max_entries = 200;
-// A body is kept up to this many bytes; the entry says how many arrived.
-inline constexpr std::size_t history_max_body_bytes = std::size_t{256} << 10;
+// A body is kept up to this many bytes; the entry says how many arrived. Large enough to
+// read an answer again, small enough that writing it does not slow the sends around it
+// (bench/http/measurements.md).
+inline constexpr std::size_t history_max_body_bytes = std::size_t{64} << 10;
 // The index and each entry are our own files, read with this bound.
 inline constexpr std::uint64_t history_max_file_bytes = std::uint64_t{8} << 20;
 // Sends waiting to be written; past it the oldest waiting one is dropped, never the send.
@@ -55,7 +57,8 @@ struct SentExchange {
 void mask_for_history(SentExchange& exchange, const std::vector<std::string>& secrets);
 
 // Masks the exchange and writes it on the history's own thread, so a send never waits for
-// the disk. Failures to write lose the entry, never the send.
+// the masking or the disk; nothing unmasked is ever written. Failures to write lose the
+// entry, never the send.
 void keep_in_history(const AppHandle& app, HistoryTarget target, SentExchange exchange);
 
 // Waits until every send handed to keep_in_history so far is written (for tests and tools).
