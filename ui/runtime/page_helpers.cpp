@@ -7,6 +7,18 @@ namespace tarnwick::ui {
 
 using emscripten::val;
 
+namespace {
+
+// The value of an input, text area or select; empty for any other element.
+std::string value_of_field(const val& element) {
+  for (const char* field_class : {"HTMLInputElement", "HTMLTextAreaElement", "HTMLSelectElement"}) {
+    if (element.instanceof(val::global(field_class))) return element["value"].as<std::string>();
+  }
+  return {};
+}
+
+}  // namespace
+
 std::optional<val> find_single_element(std::string_view selector) {
   val matches = val::global("document").call<val>("querySelectorAll", page_text(selector));
   unsigned count = matches["length"].as<unsigned>();
@@ -28,11 +40,7 @@ std::optional<val> first_element(std::string_view selector) {
 
 std::string first_field_value(std::string_view selector) {
   std::optional<val> element = first_element(selector);
-  if (!element) return {};
-  for (const char* field_class : {"HTMLInputElement", "HTMLTextAreaElement", "HTMLSelectElement"}) {
-    if (element->instanceof(val::global(field_class))) return (*element)["value"].as<std::string>();
-  }
-  return {};
+  return element ? value_of_field(*element) : std::string();
 }
 
 void set_text_all(std::string_view selector, std::string_view text) {
@@ -44,11 +52,7 @@ void set_text_all(std::string_view selector, std::string_view text) {
 
 std::string read_field_value(std::string_view selector) {
   std::optional<val> element = find_single_element(selector);
-  if (!element) return {};
-  for (const char* field_class : {"HTMLInputElement", "HTMLTextAreaElement", "HTMLSelectElement"}) {
-    if (element->instanceof(val::global(field_class))) return (*element)["value"].as<std::string>();
-  }
-  return {};
+  return element ? value_of_field(*element) : std::string();
 }
 
 std::optional<std::string> get_element_attribute(const val& element, std::string_view name) {
