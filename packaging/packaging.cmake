@@ -35,7 +35,7 @@ if(TARGET tarnwick-cli)
   endif()
 endif()
 
-# Libraries the programs open with dlopen (host/http/shared_library.h), as `file=package`.
+# Libraries the programs open with dlopen (host/http/libcurl.h), as `file=package`.
 # dpkg-shlibdeps only sees linked libraries, so these are named by hand; the package test
 # fails when a program names a library that is neither linked nor listed here.
 set(package_dlopened_libraries

@@ -6,7 +6,7 @@
 
 #include "common/records/write.h"
 #include "host/core/trust_commands.h"
-#include "host/http/pending_sends.h"
+#include "host/http/send_request.h"
 #include "host/storage/history.h"
 
 namespace tarnwick {

@@ -4,7 +4,7 @@
 #include "common/text/multipart_description.h"
 #include "common/text/trim.h"
 #include "host/http/exchange.h"
-#include "host/http/request_url.h"
+#include "host/http/request.h"
 #include "host/curl/shell_quote.h"
 
 namespace tarnwick::curl {

@@ -5,10 +5,7 @@
 #include <utility>
 
 #include "common/text/hex.h"
-#include "host/http/basic_auth.h"
-#include "host/http/http_token.h"
-#include "host/http/method.h"
-#include "host/http/request_url.h"
+#include "host/http/request.h"
 #include "host/http/url/url.h"
 #include "host/curl/shell_words.h"
 

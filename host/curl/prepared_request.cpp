@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "host/http/method.h"
-#include "host/http/redirect_chain.h"
+#include "host/http/exchange.h"
+#include "host/http/request.h"
 
 namespace tarnwick::curl {
 

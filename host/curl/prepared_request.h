@@ -8,7 +8,7 @@
 
 #include "common/records/records.h"
 #include "common/result.h"
-#include "host/http/header_set.h"
+#include "host/http/request.h"
 #include "host/http/send_request.h"
 #include "host/http/url/url.h"
 

@@ -1,15 +1,18 @@
 #include "host/http/exchange.h"
 
-#include <algorithm>
-#include <new>
+#include <sys/mman.h>
 
-#include "host/http/body_buffer.h"
-#include "host/http/certificate_probe.h"
-#include "host/http/client_error.h"
-#include "host/http/connect_timeout.h"
-#include "host/http/curl_handle.h"
-#include "host/http/failure_cause.h"
-#include "host/http/http_token.h"
+#include <algorithm>
+#include <cstdint>
+#include <new>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "common/text/utf8.h"
+#include "host/http/failure.h"
+#include "host/http/libcurl.h"
+#include "host/http/request.h"
 #include "host/http/trust.h"
 #include "host/storage/file_io.h"
 
@@ -344,6 +347,143 @@ Result<WireResponse> exchange(const EasyHandle& handle, const WireRequest& reque
   curl.easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);
   transfer.response.status = static_cast<std::uint16_t>(status);
   return std::move(transfer.response);
+}
+
+namespace {
+
+constexpr std::size_t kMaxReserve = std::size_t{1} << 30;
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kWorthHugePages = 8 * kHugePage;
+
+void advise_huge_pages(std::string& body) {
+#ifdef MADV_HUGEPAGE
+  auto begin = reinterpret_cast<std::uintptr_t>(body.data());
+  std::uintptr_t end = begin + body.capacity();
+  std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+  std::uintptr_t last = end & ~(kHugePage - 1);
+  // Only a hint: where it is refused, the buffer simply stays on ordinary pages.
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+  (void)body;
+#endif
+}
+
+}  // namespace
+
+void reserve_body(std::string& body, std::size_t bytes) {
+  body.reserve(std::min(bytes, kMaxReserve));
+  if (body.capacity() >= kWorthHugePages) advise_huge_pages(body);
+}
+
+bool is_followed_redirect(std::uint16_t status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+HopMethod method_after_redirect(std::uint16_t status, HopMethod current) {
+  bool to_get = (status == 303 && current.method != "HEAD") ||
+                ((status == 301 || status == 302) && current.method == "POST");
+  if (to_get) return HopMethod{"GET", false};
+  return current;
+}
+
+void drop_body_fields(HeaderSet& headers) {
+  for (std::string_view name : {"content-type", "content-length", "content-encoding", "content-language",
+                                "content-location", "transfer-encoding"}) {
+    headers.erase(name);
+  }
+}
+
+void drop_credential_fields(HeaderSet& headers) {
+  for (std::string_view name : {"authorization", "cookie", "proxy-authorization"}) headers.erase(name);
+}
+
+namespace {
+
+struct Hop {
+  url::Url target;
+  HopMethod method;
+  HeaderSet headers;
+};
+
+const std::string* location_of(const WireResponse& response) {
+  for (const RawField& field : response.fields) {
+    if (field.name == "location") return &field.value;
+  }
+  return nullptr;
+}
+
+// Where a redirect points, resolved against the URL that answered it; nullopt when there
+// is nothing usable to follow, in which case the redirect response itself is the answer.
+std::optional<url::Url> redirect_target(const WireResponse& response, const url::Url& current) {
+  const std::string* location = location_of(response);
+  if (location == nullptr || !text::is_valid_utf8(*location)) return std::nullopt;
+  auto target = url::parse(*location, &current);
+  if (!target) return std::nullopt;
+  return std::move(target).value();
+}
+
+WireRequest wire_request(const Hop& hop, const std::string* body) {
+  WireRequest request;
+  request.method = hop.method.method;
+  request.url = wire_url(hop.target);
+  request.display_url = display_url(hop.target);
+  request.headers = &hop.headers;
+  request.body = hop.method.has_body ? body : nullptr;
+  request.proxy = proxy_settings_for(hop.target.scheme());
+  request.host = hop.target.hostname();
+  request.port = hop.target.port_number().value_or(hop.target.scheme() == "https" ? 443 : 80);
+  return request;
+}
+
+Error redirect_failure(const url::Url& current) {
+  return error("HTTP request failed: " + describe(ClientFailure::Redirect, display_url(current)));
+}
+
+}  // namespace
+
+void add_user_info_authorization(HeaderSet& headers, const url::Url& target, bool replace) {
+  std::optional<std::string> authorization = basic_authorization(target);
+  if (!authorization) return;
+  if (replace || !headers.contains("authorization")) headers.set("authorization", *authorization);
+}
+
+Result<WireResponse> send_following_redirects(const EasyHandle& handle, FirstHop first, const TransferWatch& watch,
+                                              std::vector<RedirectHop>* hops) {
+  Hop hop{std::move(first.target), std::move(first.method), std::move(first.headers)};
+  // A header row named Authorization is the user's explicit choice and wins over the URL,
+  // here and after every redirect within the origin (as curl keeps a custom one). Only
+  // credentials that came from a URL give way to those of the next URL.
+  bool users_authorization = hop.headers.contains("authorization");
+  add_user_info_authorization(hop.headers, hop.target, /*replace=*/false);
+
+  for (int followed = 0;; ++followed) {
+    if (!is_http_scheme(hop.target)) {
+      return error("HTTP request failed: " + describe(ClientFailure::Builder, display_url(hop.target)));
+    }
+    auto response = exchange(handle, wire_request(hop, first.body), watch);
+    if (response && hops != nullptr) hops->push_back(RedirectHop{response->status, display_url(hop.target)});
+    if (!response || !is_followed_redirect(response->status)) return response;
+
+    std::optional<url::Url> next = redirect_target(*response, hop.target);
+    if (!next) return response;
+    if (followed == kMaxRedirects || !is_http_scheme(*next)) {
+      if (watch.cause != nullptr) {
+        *watch.cause = followed == kMaxRedirects ? too_many_redirects_cause(kMaxRedirects) : FailureCause{};
+        if (followed != kMaxRedirects) watch.cause->text = "The server redirected to an address that is not http or https.";
+      }
+      return redirect_failure(hop.target);
+    }
+
+    HopMethod next_method = method_after_redirect(response->status, hop.method);
+    if (hop.method.has_body && !next_method.has_body) drop_body_fields(hop.headers);
+    if (!same_origin(hop.target, *next)) {
+      drop_credential_fields(hop.headers);
+      users_authorization = false;
+    }
+    add_user_info_authorization(hop.headers, *next, /*replace=*/!users_authorization);
+    hop.method = std::move(next_method);
+    hop.target = std::move(*next);
+  }
 }
 
 }  // namespace tarnwick::http

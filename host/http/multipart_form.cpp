@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "common/text/ascii_case.h"
-#include "host/http/method.h"
+#include "host/http/request.h"
 #include "host/storage/file_io.h"
 #include "host/storage/project_folder.h"
 

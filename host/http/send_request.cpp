@@ -1,18 +1,27 @@
 #include "host/http/send_request.h"
 
+#include <algorithm>
 #include <utility>
 
-#include "host/http/client_error.h"
-#include "host/http/curl_handle.h"
-#include "host/http/header_set.h"
-#include "host/http/method.h"
-#include "host/http/reason_phrase.h"
-#include "host/http/redirect_chain.h"
-#include "host/http/request_head_size.h"
-#include "host/http/request_url.h"
-#include "host/http/response_decoding.h"
+#include "common/json/writer.h"
+#include "host/http/exchange.h"
+#include "host/http/failure.h"
+#include "host/http/libcurl.h"
+#include "host/http/request.h"
+#include "host/http/response.h"
 
 namespace tarnwick::http {
+
+void SendControl::cancel() {
+  cancelled_.store(true);
+  std::lock_guard lock(mutex_);
+  if (wake_) wake_();
+}
+
+void SendControl::set_wake(std::function<void()> wake) {
+  std::lock_guard lock(mutex_);
+  wake_ = std::move(wake);
+}
 
 Result<CheckedRequest> check_request(const SendRequestArgs& args) {
   if (Status method = check_method(args.method); !method) return std::move(method).take_error();
@@ -71,6 +80,118 @@ Result<HttpResponse> send_request(const SendRequestArgs& args, const SendOptions
   auto answer = send_checked(args, watch, report != nullptr ? &report->hops : nullptr);
   if (!answer && report != nullptr && watch.cause->text.size() > 0) report->cause = std::move(cause);
   return answer;
+}
+
+std::shared_ptr<SendControl> PendingSends::start(const std::string& id) {
+  auto control = std::make_shared<SendControl>();
+  std::lock_guard lock(mutex_);
+  std::erase(finished_, id);
+  entries_[id] = Entry{control, std::nullopt};
+  return control;
+}
+
+void PendingSends::finish(const std::string& id, SendReport report) {
+  std::lock_guard lock(mutex_);
+  auto entry = entries_.find(id);
+  if (entry == entries_.end()) return;
+  entry->second.control.reset();
+  entry->second.report = std::move(report);
+  finished_.push_back(id);
+  while (finished_.size() > kKeptSendReports) {
+    entries_.erase(finished_.front());
+    finished_.pop_front();
+  }
+}
+
+bool PendingSends::cancel(const std::string& id) {
+  std::shared_ptr<SendControl> control;
+  {
+    std::lock_guard lock(mutex_);
+    auto entry = entries_.find(id);
+    if (entry == entries_.end() || !entry->second.control) return false;
+    control = entry->second.control;
+  }
+  control->cancel();
+  return true;
+}
+
+std::optional<SendReport> PendingSends::take_report(const std::string& id) {
+  std::lock_guard lock(mutex_);
+  auto entry = entries_.find(id);
+  if (entry == entries_.end() || !entry->second.report) return std::nullopt;
+  std::optional<SendReport> report = std::move(entry->second.report);
+  entries_.erase(entry);
+  std::erase(finished_, id);
+  return report;
+}
+
+PendingSends& pending_sends() {
+  static PendingSends sends;
+  return sends;
+}
+
+namespace {
+
+void write_certificate(json::Writer& out, const CertificateDetails& certificate) {
+  out.begin_object();
+  out.key("host");
+  out.string(certificate.host);
+  out.key("port");
+  out.number(static_cast<std::uint64_t>(certificate.port));
+  out.key("subject");
+  out.string(certificate.subject);
+  out.key("issuer");
+  out.string(certificate.issuer);
+  out.key("notBefore");
+  out.string(certificate.not_before);
+  out.key("notAfter");
+  out.string(certificate.not_after);
+  out.key("sha256");
+  out.string(certificate.sha256);
+  out.end_object();
+}
+
+void write_cause(json::Writer& out, const FailureCause& cause) {
+  out.begin_object();
+  out.key("kind");
+  out.string(failure_kind_name(cause.kind));
+  out.key("text");
+  out.string(cause.text);
+  out.key("problem");
+  out.string(cause.problem);
+  out.key("certificate");
+  if (cause.certificate) {
+    write_certificate(out, *cause.certificate);
+  } else {
+    out.null();
+  }
+  out.end_object();
+}
+
+}  // namespace
+
+std::string send_report_json(const SendReport& report) {
+  json::Writer out;
+  out.begin_object();
+  out.key("hops");
+  out.begin_array();
+  for (const RedirectHop& hop : report.hops) {
+    out.begin_object();
+    out.key("status");
+    out.number(static_cast<std::uint64_t>(hop.status));
+    out.key("url");
+    out.string(hop.url);
+    out.end_object();
+  }
+  out.end_array();
+  out.key("cause");
+  if (report.cause) {
+    write_cause(out, *report.cause);
+  } else {
+    out.null();
+  }
+  out.end_object();
+  return out.take();
 }
 
 }  // namespace tarnwick::http

@@ -1,10 +1,16 @@
 #include "host/http/trust.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <deque>
 #include <mutex>
+#include <string_view>
 
 #include "common/json/parse.h"
 #include "common/json/writer.h"
+#include "common/text/hex.h"
+#include "host/http/exchange.h"
+#include "host/http/libcurl.h"
 #include "host/storage/file_io.h"
 
 namespace tarnwick::http {
@@ -156,6 +162,136 @@ TlsChoice tls_choice_for(const TrustSettings& trust, std::string_view host, std:
     if (client.host == host && client.port == port) choice.client = &client;
   }
   return choice;
+}
+
+namespace {
+
+constexpr const char* kCryptoName = "libcrypto.so.3";
+constexpr std::size_t kDigestSize = 32;
+
+struct Crypto {
+  SharedLibrary library;
+  unsigned char* (*sha256)(const unsigned char*, std::size_t, unsigned char*) = nullptr;
+  int (*decode_block)(unsigned char*, const unsigned char*, int) = nullptr;
+};
+
+const Crypto* crypto() {
+  static const std::optional<Crypto> loaded = []() -> std::optional<Crypto> {
+    auto library = SharedLibrary::open(kCryptoName);
+    if (!library) return std::nullopt;
+    Crypto functions{std::move(library).value()};
+    std::string failure;
+    if (!functions.library.resolve("SHA256", functions.sha256, failure) ||
+        !functions.library.resolve("EVP_DecodeBlock", functions.decode_block, failure)) {
+      return std::nullopt;
+    }
+    return functions;
+  }();
+  return loaded ? &*loaded : nullptr;
+}
+
+// The base64 text between the PEM armour lines, without line breaks.
+std::optional<std::string> pem_body(std::string_view pem) {
+  constexpr std::string_view begin = "-----BEGIN CERTIFICATE-----";
+  constexpr std::string_view end = "-----END CERTIFICATE-----";
+  std::size_t from = pem.find(begin);
+  if (from == std::string_view::npos) return std::nullopt;
+  from += begin.size();
+  std::size_t to = pem.find(end, from);
+  if (to == std::string_view::npos) return std::nullopt;
+  std::string body;
+  for (char c : pem.substr(from, to - from)) {
+    if (c != '\n' && c != '\r' && c != ' ') body += c;
+  }
+  return body;
+}
+
+}  // namespace
+
+std::optional<std::string> certificate_fingerprint(std::string_view pem) {
+  const Crypto* library = crypto();
+  std::optional<std::string> body = pem_body(pem);
+  if (library == nullptr || !body || body->empty() || body->size() % 4 != 0) return std::nullopt;
+  std::string der(body->size() / 4 * 3, '\0');
+  int length = library->decode_block(reinterpret_cast<unsigned char*>(der.data()),
+                                     reinterpret_cast<const unsigned char*>(body->data()), static_cast<int>(body->size()));
+  if (length < 0) return std::nullopt;
+  // The decoder counts the padding's zero bytes in; they are not part of the DER.
+  std::size_t padding = body->ends_with("==") ? 2 : body->ends_with("=") ? 1 : 0;
+  der.resize(static_cast<std::size_t>(length) - padding);
+  unsigned char digest[kDigestSize];
+  library->sha256(reinterpret_cast<const unsigned char*>(der.data()), der.size(), digest);
+  std::string text;
+  for (unsigned char byte : digest) {
+    if (!text.empty()) text += ':';
+    text += text::kUpperHexDigits[byte >> 4];
+    text += text::kUpperHexDigits[byte & 15];
+  }
+  return text;
+}
+
+namespace {
+
+// The probe never outlasts this, whatever the send's own limit.
+constexpr std::chrono::milliseconds kLongestProbe{10'000};
+
+template <class Value>
+bool set(const EasyHandle& client, CURLoption option, Value value) {
+  return client.curl().easy_setopt(client.get(), option, value) == CURLE_OK;
+}
+
+bool configure_probe(const EasyHandle& handle, const WireRequest& request) {
+  return set(handle, CURLOPT_URL, request.url.c_str()) && set(handle, CURLOPT_PROTOCOLS_STR, "https") &&
+         set(handle, CURLOPT_NOSIGNAL, 1L) && set(handle, CURLOPT_CONNECT_ONLY, 1L) &&
+         set(handle, CURLOPT_CERTINFO, 1L) &&
+         // Only to read the certificate; this connection carries nothing.
+         set(handle, CURLOPT_SSL_VERIFYPEER, 0L) && set(handle, CURLOPT_SSL_VERIFYHOST, 0L) &&
+         set(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(current_connect_timeout().count())) &&
+         set(handle, CURLOPT_PROXY, request.proxy.proxy.c_str()) &&
+         set(handle, CURLOPT_NOPROXY, request.proxy.no_proxy.c_str());
+}
+
+std::optional<std::string_view> entry(const curl_slist* list, std::string_view name) {
+  for (; list != nullptr; list = list->next) {
+    std::string_view line(list->data);
+    if (line.size() > name.size() && line.starts_with(name) && line[name.size()] == ':') {
+      return line.substr(name.size() + 1);
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<CertificateDetails> probe_certificate(const WireRequest& request, const TransferWatch& watch) {
+  auto handle = EasyHandle::open();
+  if (!handle || !configure_probe(*handle, request)) return std::nullopt;
+  TransferWatch probe_watch = watch;
+  probe_watch.cause = nullptr;
+  auto probe_deadline = std::chrono::steady_clock::now() + kLongestProbe;
+  probe_watch.deadline = watch.deadline ? std::min(*watch.deadline, probe_deadline) : probe_deadline;
+  Performed probed = perform_watched(*handle, probe_watch);
+  if (probed.stopped != Stopped::No || probed.code != CURLE_OK) return std::nullopt;
+
+  curl_certinfo* chain = nullptr;
+  if (handle->curl().easy_getinfo(handle->get(), CURLINFO_CERTINFO, &chain) != CURLE_OK || chain == nullptr ||
+      chain->num_of_certs < 1) {
+    return std::nullopt;
+  }
+  const curl_slist* leaf = chain->certinfo[0];
+  CertificateDetails details;
+  details.host = request.host;
+  details.port = request.port;
+  details.subject = std::string(entry(leaf, "Subject").value_or(""));
+  details.issuer = std::string(entry(leaf, "Issuer").value_or(""));
+  details.not_before = std::string(entry(leaf, "Start date").value_or(""));
+  details.not_after = std::string(entry(leaf, "Expire date").value_or(""));
+  details.pem = std::string(entry(leaf, "Cert").value_or(""));
+  std::optional<std::string> fingerprint = certificate_fingerprint(details.pem);
+  if (!fingerprint) return std::nullopt;
+  details.sha256 = std::move(*fingerprint);
+  remember_seen_certificate(details);
+  return details;
 }
 
 }  // namespace tarnwick::http

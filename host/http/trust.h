@@ -5,6 +5,7 @@
 // Checking is never switched off: a pinned certificate is the only one accepted for its
 // host and port, and every other host is checked against the system's authorities (and the
 // extra CA file).
+// Also the fingerprint of a certificate, and the probe that reads the one a server shows.
 
 #include <cstdint>
 #include <filesystem>
@@ -14,9 +15,20 @@
 #include <vector>
 
 #include "common/result.h"
-#include "host/http/send_control.h"
 
 namespace tarnwick::http {
+
+// The certificate a server showed when it was not trusted.
+struct CertificateDetails {
+  std::string host;
+  std::uint16_t port = 0;
+  std::string subject;
+  std::string issuer;
+  std::string not_before;
+  std::string not_after;
+  std::string sha256;  // of the DER bytes, upper-case hex pairs joined by ':'
+  std::string pem;
+};
 
 struct ClientCertificate {
   std::string host;
@@ -51,5 +63,21 @@ struct TlsChoice {
   const ClientCertificate* client = nullptr;
 };
 TlsChoice tls_choice_for(const TrustSettings& trust, std::string_view host, std::uint16_t port);
+
+// The SHA-256 fingerprint of a certificate in PEM form, as browsers and openssl show it
+// ("AB:CD:…", of the DER bytes). Computed with the system's libcrypto, which the TLS side
+// of libcurl has loaded already by the time a certificate is in hand.
+
+// nullopt when the text holds no certificate or libcrypto is missing.
+std::optional<std::string> certificate_fingerprint(std::string_view pem);
+
+// The certificate a server shows, read when the send refused it, so that the user can
+// decide whether to trust it: a second connection without the certificate check, on which
+// nothing is sent, closed as soon as the handshake is done.
+
+struct WireRequest;    // exchange.h
+struct TransferWatch;  // exchange.h
+
+std::optional<CertificateDetails> probe_certificate(const WireRequest& request, const TransferWatch& watch);
 
 }  // namespace tarnwick::http

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/http/send_control.h"
+#include "host/http/send_request.h"
 
 #include "tools/tarnwick-cli/console.h"
 

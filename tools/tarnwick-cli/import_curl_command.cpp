@@ -4,7 +4,7 @@
 #include <istream>
 #include <ostream>
 
-#include "host/http/request_url.h"
+#include "host/http/request.h"
 #include "host/storage/request_store.h"
 #include "tools/tarnwick-cli/commands.h"
 #include "host/curl/curl_import.h"

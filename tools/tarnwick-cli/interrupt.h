@@ -4,7 +4,7 @@
 // ends the program at once. SIGINT is taken by a thread of its own, so the cancel runs in
 // ordinary code, not in a signal handler.
 
-#include "host/http/send_control.h"
+#include "host/http/send_request.h"
 
 namespace tarnwick::cli {
 

@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "host/http/request_url.h"
+#include "host/http/request.h"
 #include "tools/tarnwick-cli/commands.h"
 #include "tools/tarnwick-cli/environment_options.h"
 #include "tools/tarnwick-cli/positional.h"

@@ -11,7 +11,7 @@
 #include "common/json/pretty_response_body.h"
 #include "common/text/utf8.h"
 #include "host/app/app_handle.h"
-#include "host/http/request_url.h"
+#include "host/http/request.h"
 #include "host/http/trust.h"
 #include "host/http/multipart_form.h"
 #include "host/http/send_request.h"

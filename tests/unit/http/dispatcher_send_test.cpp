@@ -18,7 +18,7 @@
 #include "common/json/parse.h"
 #include "host/core/dispatcher.h"
 #include "host/core/task_runner.h"
-#include "host/http/connect_timeout.h"
+#include "host/http/libcurl.h"
 #include "loopback_server.h"
 #include "send_fixture.h"
 #include "test_app.h"

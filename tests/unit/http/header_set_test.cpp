@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/http/header_set.h"
+#include "host/http/request.h"
 
 namespace tarnwick::http {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/http/reason_phrase.h"
+#include "host/http/response.h"
 #include "loopback_server.h"
 #include "send_fixture.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "host/http/connect_timeout.h"
-#include "host/http/failure_cause.h"
+#include "host/http/failure.h"
+#include "host/http/libcurl.h"
 #include "loopback_server.h"
 #include "send_fixture.h"
 #include "tls_fixture.h"

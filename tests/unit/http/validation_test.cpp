@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/http/request_head_size.h"
+#include "host/http/request.h"
 #include "loopback_server.h"
 #include "send_fixture.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "host/http/request_url.h"
+#include "host/http/request.h"
 #include "host/http/url/url.h"
 
 namespace tarnwick::url {

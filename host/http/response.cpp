@@ -1,8 +1,11 @@
-#include "host/http/reason_phrase.h"
+#include "host/http/response.h"
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 #include <utility>
+
+#include "common/text/utf8.h"
 
 namespace tarnwick::http {
 namespace {
@@ -85,6 +88,30 @@ std::string_view reason_phrase(std::uint16_t status) {
                                 [](const Entry& entry, std::uint16_t code) { return entry.first < code; });
   if (found == kPhrases.end() || found->first != status) return "Unknown status";
   return found->second;
+}
+
+std::vector<ResponseHeader> decode_response_fields(const std::vector<RawField>& fields) {
+  std::vector<std::vector<const RawField*>> groups;
+  std::unordered_map<std::string_view, std::size_t> group_of_name;
+  for (const RawField& field : fields) {
+    auto [slot, added] = group_of_name.try_emplace(field.name, groups.size());
+    if (added) groups.emplace_back();
+    groups[slot->second].push_back(&field);
+  }
+
+  std::vector<ResponseHeader> decoded;
+  decoded.reserve(fields.size());
+  for (const auto& group : groups) {
+    for (const RawField* field : group) {
+      decoded.push_back(ResponseHeader{text::to_utf8_lossy(field->name), text::to_utf8_lossy(field->value)});
+    }
+  }
+  return decoded;
+}
+
+std::string decode_body(std::string bytes) {
+  if (text::is_valid_utf8(bytes)) return bytes;
+  return text::to_utf8_lossy(bytes);
 }
 
 }  // namespace tarnwick::http

@@ -1,9 +1,12 @@
-#include "host/http/curl_library.h"
+#include "host/http/libcurl.h"
 
+#include <atomic>
+#include <cstdlib>
+#include <initializer_list>
 #include <string>
 
-#include "host/http/client_error.h"
-#include "host/http/shared_library.h"
+#include "common/text/ascii_case.h"
+#include "host/http/failure.h"
 
 namespace tarnwick::http {
 namespace {
@@ -53,5 +56,58 @@ Result<const CurlLibrary*> curl_library() {
   if (!loaded) return error(loaded.error());
   return &loaded->functions;
 }
+
+Result<EasyHandle> EasyHandle::open() {
+  auto curl = curl_library();
+  if (!curl) return error("Could not create HTTP client: " + curl.error());
+  const CurlLibrary& library = **curl;
+  CURLM* multi = library.multi_init();
+  if (multi == nullptr) return error("Could not create HTTP client: " + describe(ClientFailure::Builder));
+  CURL* handle = library.easy_init();
+  if (handle == nullptr) {
+    library.multi_cleanup(multi);
+    return error("Could not create HTTP client: " + describe(ClientFailure::Builder));
+  }
+  return EasyHandle(library, multi, handle);
+}
+
+bool StringList::append(const char* text) {
+  curl_slist* longer = list_.get_deleter().curl->slist_append(list_.get(), text);
+  if (longer == nullptr) return false;
+  // On success curl_slist_append returns the same head (or a new one for an empty list).
+  list_.release();
+  list_.reset(longer);
+  return true;
+}
+
+namespace {
+
+std::string first_set(std::initializer_list<std::string> names) {
+  for (const std::string& name : names) {
+    const char* value = std::getenv(name.c_str());
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return {};
+}
+
+}  // namespace
+
+ProxySettings proxy_settings_for(std::string_view scheme) {
+  std::string own = std::string(scheme) + "_proxy";
+  ProxySettings settings;
+  settings.proxy = first_set({own, text::ascii_upper(own), "all_proxy", "ALL_PROXY"});
+  settings.no_proxy = first_set({"no_proxy", "NO_PROXY"});
+  return settings;
+}
+
+namespace {
+
+std::atomic<long long> limit_ms{kConnectTimeout.count()};
+
+}  // namespace
+
+std::chrono::milliseconds current_connect_timeout() { return std::chrono::milliseconds(limit_ms.load()); }
+
+void set_connect_timeout_for_tests(std::chrono::milliseconds limit) { limit_ms.store(limit.count()); }
 
 }  // namespace tarnwick::http

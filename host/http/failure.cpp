@@ -1,8 +1,67 @@
-#include "host/http/failure_cause.h"
+#include "host/http/failure.h"
 
 #include <cerrno>
+#include <cstdio>
 
 namespace tarnwick::http {
+
+std::string describe(ClientFailure failure) {
+  switch (failure) {
+    case ClientFailure::Builder:
+      return "builder error";
+    case ClientFailure::Sending:
+      return "error sending request";
+    case ClientFailure::Body:
+      return "request or response body error";
+    case ClientFailure::Redirect:
+      return "error following redirect";
+  }
+  return "error sending request";
+}
+
+std::string describe(ClientFailure failure, std::string_view url) {
+  std::string text = describe(failure);
+  text += " for url (";
+  text.append(url);
+  text += ')';
+  return text;
+}
+
+const char* failure_kind_name(FailureKind kind) {
+  switch (kind) {
+    case FailureKind::ConnectionRefused: return "connection-refused";
+    case FailureKind::HostNotFound: return "host-not-found";
+    case FailureKind::TimedOut: return "timed-out";
+    case FailureKind::Certificate: return "certificate";
+    case FailureKind::TlsHandshake: return "tls-handshake";
+    case FailureKind::TooManyRedirects: return "too-many-redirects";
+    case FailureKind::Connection: return "connection";
+    case FailureKind::TimeLimit: return "time-limit";
+    case FailureKind::Cancelled: return "cancelled";
+  }
+  return "connection";
+}
+
+std::string cancelled_text() { return "Request cancelled."; }
+
+namespace {
+
+std::string seconds_text(std::chrono::milliseconds limit) {
+  char text[32];
+  if (limit.count() % 1000 == 0) {
+    std::snprintf(text, sizeof text, "%lld", static_cast<long long>(limit.count() / 1000));
+  } else {
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(limit.count()) / 1000);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string time_limit_text(std::chrono::milliseconds limit) {
+  return "The request took longer than its time limit of " + seconds_text(limit) + " s.";
+}
+
 namespace {
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
