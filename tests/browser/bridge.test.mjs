@@ -170,3 +170,42 @@ test("a large answer is taken in pieces, once, and only by the page's own origin
   assert.deepEqual([again.status, await again.text()], [404, "The command's answer is no longer kept; try again."]);
   await view.context.close();
 });
+
+test("a request list is shown with each record's own texts, whatever they hold", async () => {
+  const view = await openPage(browser, server, {
+    initScript: () => {
+      window.scriptedRequests = [];
+      const invoke = async (command) => {
+        if (command === "load_request_list") return window.scriptedRequests;
+        throw "not scripted";
+      };
+      Object.defineProperty(window, "tarnwickHost", { value: { invoke }, writable: false, configurable: false });
+    },
+  });
+  await view.page.goto(server.startUrl);
+  await view.page.waitForFunction(() => typeof openProject === "function");
+  const last = { id: "z", name: "last", method: "DELETE", domain: "d3", endpoint: "/g" };
+  // Each odd record with an ordinary one after it, whose texts must stay its own.
+  const lists = [
+    [{ body: "", endpoint: "/caf\u00e9", domain: "https://x.test", method: "GET", name: "Caf\u00e9 \u{1F600}", id: "a" },
+      "Caf\u00e9 \u{1F600}", "GET https://x.test/caf\u00e9"],
+    [{ id: "a", name: "half \ud83d", method: "POST", domain: "d", endpoint: "/e" }, "half ", "POST d/e"],
+    [{ id: "a", name: "n", method: "PUT", domain: "d2", endpoint: "/f\u0000" }, "n", "PUT d2/f"],
+  ];
+  for (const [odd, name, details] of lists) {
+    await view.page.evaluate((requests) => {
+      window.scriptedRequests = requests;
+      document.querySelector("app-root").setAttribute("view", "projects");
+      openProject("/p", "p");
+    }, [odd, last]);
+    await view.page.waitForSelector("#request-list .request-card");
+    const cards = await view.page.$$eval("#request-list .request-card", (all) => all.map((card) => [
+      card.dataset.requestId, card.querySelector(".request-card-name").textContent,
+      card.querySelector(".request-card-details").textContent.replace("\u0000", "")]));
+    assert.deepEqual(cards.map(([id]) => id), ["a", "z"], name);
+    assert.ok(cards[0][1].startsWith(name), cards[0][1]);
+    assert.equal(cards[0][2], details);
+    assert.deepEqual(cards[1], ["z", "last", "DELETE d3/g"]);
+  }
+  await view.context.close();
+});

@@ -1,5 +1,6 @@
 #include "ui/runtime/page_records.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <type_traits>
@@ -7,6 +8,7 @@
 #include "common/records/type_error.h"
 #include "ui/runtime/console.h"
 #include "ui/runtime/conversion.h"
+#include "ui/runtime/page_scripts.h"
 
 namespace tarnwick::ui {
 namespace {
@@ -80,6 +82,44 @@ std::string read_into(const val& value, T& into) {
   return {};
 }
 
+// A list of records whose fields are all texts, read in one crossing (record_texts.js packs
+// the texts into one string): ten thousand request summaries read field by field took about
+// 95 ms, most of it in the crossings. Nothing when the answer is not such a list; it is then
+// read field by field, which words what is wrong.
+template <class Record>
+std::optional<std::vector<Record>> read_text_records(const val& value) {
+  static const val pack = val::global("Function").new_(val(std::string(page_script("runtime/scripts/record_texts.js"))))();
+  static const val keys = [] {
+    val names = val::array();
+    Record record{};
+    records::for_each_field(record, [&names](const auto& field, const std::string&) {
+      names.call<void>("push", page_text(field.key));
+      return true;
+    });
+    return names;
+  }();
+  val packed = pack(value, keys);
+  if (!packed.isString()) return std::nullopt;
+  const std::string texts = packed.as<std::string>();
+  const std::size_t count = value["length"].as<unsigned>();
+  // A text ending in half a surrogate pair takes the "\0" after it along when made UTF-8, so
+  // the texts are taken only when every separator is still there.
+  if (static_cast<std::size_t>(std::count(texts.begin(), texts.end(), '\0')) != count * records::field_count<Record>()) {
+    return std::nullopt;
+  }
+  std::vector<Record> read(count);
+  std::string_view rest = texts;
+  for (Record& record : read) {
+    records::for_each_field(record, [&rest](const auto&, std::string& member) {
+      const std::size_t end = rest.find('\0');
+      member.assign(rest.substr(0, end));
+      rest.remove_prefix(end + 1);
+      return true;
+    });
+  }
+  return read;
+}
+
 template <class T>
 Result<T> read(const val& value) {
   T into{};
@@ -125,6 +165,7 @@ Result<std::vector<ProjectSummary>> read_project_summaries(const val& value) {
 }
 
 Result<std::vector<RequestSummary>> read_request_summaries(const val& value) {
+  if (auto summaries = read_text_records<RequestSummary>(value)) return std::move(*summaries);
   return read<std::vector<RequestSummary>>(value);
 }
 

@@ -111,7 +111,7 @@ void CardList::append_page() {
   if (!list) return;
   const std::size_t end = std::min(matches_.size(), drawn_ + cards_per_page);
   Markup page;
-  for (std::size_t at = drawn_; at < end; ++at) page += cards_[matches_[at]].markup;
+  for (std::size_t at = drawn_; at < end; ++at) page += cards_[matches_[at]].markup();
   append_element_html(*list, page);
   drawn_ = end;
   update_more_button();

@@ -8,6 +8,7 @@
 #include <emscripten/val.h>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,7 +22,9 @@ struct ListedCard {
   std::string key;       // what finds the card again: a request id, a project path
   std::string label;     // its name, as dialogs mention it
   std::string searched;  // the text the filter looks in
-  Markup markup;         // one item of the list: a wrapper whose first child is the card button
+  // One item of the list: a wrapper whose first child is the card button. Made only when
+  // the card is drawn, which most cards of a long list never are.
+  std::function<Markup()> markup;
 };
 
 // The words of a filter, lower-cased; a card matches when its text holds every one of them.

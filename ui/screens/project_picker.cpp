@@ -75,12 +75,14 @@ Markup project_card(const ProjectSummary& project) {
 // The card with its action beside it; the action finds the project through the item's
 // data-project-path.
 ListedCard project_item(const ProjectSummary& project) {
-  Markup item = fill_markup(
-      R"~(<div class="request-item" data-project-path="{{path}}">{{card}}<div class="request-item-actions">)~"
-      R"~(<button type="button" class="button-secondary button-small" aria-label="Remove {{name}} from the list" )~"
-      R"~(onclick="askRemoveProject(this.parentNode.parentNode.dataset.projectPath)">Remove from list</button>)~"
-      R"~(</div></div>)~",
-      {{"path", project.path}, {"card", project_card(project)}, {"name", project.name}});
+  auto item = [project] {
+    return fill_markup(
+        R"~(<div class="request-item" data-project-path="{{path}}">{{card}}<div class="request-item-actions">)~"
+        R"~(<button type="button" class="button-secondary button-small" aria-label="Remove {{name}} from the list" )~"
+        R"~(onclick="askRemoveProject(this.parentNode.parentNode.dataset.projectPath)">Remove from list</button>)~"
+        R"~(</div></div>)~",
+        {{"path", project.path}, {"card", project_card(project)}, {"name", project.name}});
+  };
   return {project.path, project.name, fold_case(project.name + "\n" + project.path), std::move(item)};
 }
 

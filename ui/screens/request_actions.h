@@ -11,7 +11,7 @@
 namespace tarnwick::ui {
 
 // One saved request's item of the list (request_picker.cpp).
-ListedCard saved_request_item(const RequestSummary& request);
+ListedCard saved_request_item(RequestSummary request);
 
 // The delete confirmation, drawn with the saved-request picker and with the editor.
 Markup delete_request_dialog();

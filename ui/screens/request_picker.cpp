@@ -62,28 +62,31 @@ Markup request_card(const RequestSummary& request) {
 
 // The card with its actions beside it (a button can not hold buttons). The actions find
 // the request through the item's data-request-id.
-ListedCard saved_request_item(const RequestSummary& request) {
-  std::string_view name = shown_name(request);
-  Markup item = fill_markup(
-      R"~(<div class="request-item" data-request-id="{{id}}">{{card}}<div class="request-item-actions">)~"
-      R"~(<button type="button" class="button-secondary button-small" aria-label="Duplicate {{name}}" )~"
-      R"~(onclick="duplicateRequest(this.parentNode.parentNode.dataset.requestId)">Duplicate</button>)~"
-      R"~(<button type="button" class="button-danger button-small" aria-label="Delete {{name}}" )~"
-      R"~(onclick="askDeleteRequest(this.parentNode.parentNode.dataset.requestId)">Delete</button>)~"
-      R"~(</div></div>)~",
-      {{"id", request.id}, {"card", request_card(request)}, {"name", name}});
-  std::string searched = fold_case(std::string(name) + "\n" + request.method + "\n" + request.domain + request.endpoint);
-  return {request.id, std::string(name), std::move(searched), std::move(item)};
+ListedCard saved_request_item(RequestSummary request) {
+  std::string name(shown_name(request));
+  std::string searched = fold_case(name + "\n" + request.method + "\n" + request.domain + request.endpoint);
+  std::string key = request.id;
+  auto item = [request = std::move(request)] {
+    return fill_markup(
+        R"~(<div class="request-item" data-request-id="{{id}}">{{card}}<div class="request-item-actions">)~"
+        R"~(<button type="button" class="button-secondary button-small" aria-label="Duplicate {{name}}" )~"
+        R"~(onclick="duplicateRequest(this.parentNode.parentNode.dataset.requestId)">Duplicate</button>)~"
+        R"~(<button type="button" class="button-danger button-small" aria-label="Delete {{name}}" )~"
+        R"~(onclick="askDeleteRequest(this.parentNode.parentNode.dataset.requestId)">Delete</button>)~"
+        R"~(</div></div>)~",
+        {{"id", request.id}, {"card", request_card(request)}, {"name", shown_name(request)}});
+  };
+  return {std::move(key), std::move(name), std::move(searched), std::move(item)};
 }
 
 namespace {
 
-void show_request_list(const std::vector<RequestSummary>& requests) {
+void show_request_list(std::vector<RequestSummary> requests) {
   std::optional<emscripten::val> root = app_root();
   if (!root || get_element_attribute(*root, "view").value_or("") != "picker") return;
   std::vector<ListedCard> cards;
   cards.reserve(requests.size());
-  for (const RequestSummary& request : requests) cards.push_back(saved_request_item(request));
+  for (RequestSummary& request : requests) cards.push_back(saved_request_item(std::move(request)));
   request_cards().show(std::move(cards));
 }
 
@@ -117,7 +120,7 @@ void load_requests() {
       .prepare = arguments_of(text_object({{"projectPath", project_path}})),
       .read = &read_request_summaries,
       .show_failure = &show_in_request_list,
-      .succeed = [](std::vector<RequestSummary> requests) { show_request_list(requests); },
+      .succeed = [](std::vector<RequestSummary> requests) { show_request_list(std::move(requests)); },
   });
 }
 
