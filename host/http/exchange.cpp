@@ -211,47 +211,42 @@ bool build_field_list(const HeaderSet& headers, StringList& list) {
   return true;
 }
 
-template <class Value>
-bool set(const EasyHandle& client, CURLoption option, Value value) {
-  return client.curl().easy_setopt(client.get(), option, value) == CURLE_OK;
-}
-
 bool set_method_and_body(const EasyHandle& handle, const WireRequest& request) {
   if (request.body == nullptr) {
-    if (request.method == "HEAD") return set(handle, CURLOPT_NOBODY, 1L);
-    if (request.method == "GET") return set(handle, CURLOPT_HTTPGET, 1L);
-    return set(handle, CURLOPT_HTTPGET, 1L) && set(handle, CURLOPT_CUSTOMREQUEST, std::string(request.method).c_str());
+    if (request.method == "HEAD") return handle.set(CURLOPT_NOBODY, 1L);
+    if (request.method == "GET") return handle.set(CURLOPT_HTTPGET, 1L);
+    return handle.set(CURLOPT_HTTPGET, 1L) && handle.set(CURLOPT_CUSTOMREQUEST, std::string(request.method).c_str());
   }
   // POSTFIELDS with an explicit size: sent as is (NUL bytes too), framed with Content-Length,
   // also when empty.
-  bool ok = set(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size())) &&
-            set(handle, CURLOPT_POSTFIELDS, request.body->data());
-  if (ok && request.method != "POST") ok = set(handle, CURLOPT_CUSTOMREQUEST, std::string(request.method).c_str());
+  bool ok = handle.set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size())) &&
+            handle.set(CURLOPT_POSTFIELDS, request.body->data());
+  if (ok && request.method != "POST") ok = handle.set(CURLOPT_CUSTOMREQUEST, std::string(request.method).c_str());
   return ok;
 }
 
 bool configure(const EasyHandle& handle, const WireRequest& request, const StringList& fields, Transfer& transfer) {
-  return set(handle, CURLOPT_URL, request.url.c_str()) &&
-         set(handle, CURLOPT_ERRORBUFFER, transfer.error_buffer) &&
-         set(handle, CURLOPT_PROTOCOLS_STR, "http,https") &&
-         set(handle, CURLOPT_NOSIGNAL, 1L) &&
-         set(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(current_connect_timeout().count())) &&
-         set(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)) &&
-         set(handle, CURLOPT_FOLLOWLOCATION, 0L) &&
+  return handle.set(CURLOPT_URL, request.url.c_str()) &&
+         handle.set(CURLOPT_ERRORBUFFER, transfer.error_buffer) &&
+         handle.set(CURLOPT_PROTOCOLS_STR, "http,https") &&
+         handle.set(CURLOPT_NOSIGNAL, 1L) &&
+         handle.set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(current_connect_timeout().count())) &&
+         handle.set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)) &&
+         handle.set(CURLOPT_FOLLOWLOCATION, 0L) &&
          // The path is already normalised by our URL parser; libcurl must not do it again.
-         set(handle, CURLOPT_PATH_AS_IS, 1L) &&
-         set(handle, CURLOPT_HTTP_CONTENT_DECODING, 0L) &&
-         set(handle, CURLOPT_SSL_VERIFYPEER, 1L) &&
-         set(handle, CURLOPT_SSL_VERIFYHOST, 2L) &&
+         handle.set(CURLOPT_PATH_AS_IS, 1L) &&
+         handle.set(CURLOPT_HTTP_CONTENT_DECODING, 0L) &&
+         handle.set(CURLOPT_SSL_VERIFYPEER, 1L) &&
+         handle.set(CURLOPT_SSL_VERIFYHOST, 2L) &&
          // Always set both, so libcurl never consults the environment by its own rules.
-         set(handle, CURLOPT_PROXY, request.proxy.proxy.c_str()) &&
-         set(handle, CURLOPT_NOPROXY, request.proxy.no_proxy.c_str()) &&
-         set(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) &&
-         set(handle, CURLOPT_HTTPHEADER, fields.get()) &&
-         set(handle, CURLOPT_HEADERFUNCTION, on_header) &&
-         set(handle, CURLOPT_HEADERDATA, static_cast<void*>(&transfer)) &&
-         set(handle, CURLOPT_WRITEFUNCTION, on_body) &&
-         set(handle, CURLOPT_WRITEDATA, static_cast<void*>(&transfer)) &&
+         handle.set(CURLOPT_PROXY, request.proxy.proxy.c_str()) &&
+         handle.set(CURLOPT_NOPROXY, request.proxy.no_proxy.c_str()) &&
+         handle.set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) &&
+         handle.set(CURLOPT_HTTPHEADER, fields.get()) &&
+         handle.set(CURLOPT_HEADERFUNCTION, on_header) &&
+         handle.set(CURLOPT_HEADERDATA, static_cast<void*>(&transfer)) &&
+         handle.set(CURLOPT_WRITEFUNCTION, on_body) &&
+         handle.set(CURLOPT_WRITEDATA, static_cast<void*>(&transfer)) &&
          set_method_and_body(handle, request);
 }
 
@@ -281,7 +276,7 @@ Status configure_trust(const EasyHandle& handle, const WireRequest& request, con
     // A pinned certificate is the one trust anchor for its host and port. It was accepted
     // for this host by the user, under whatever name it was made for.
     authorities = std::move(choice.pinned_pem);
-    ok = set(handle, CURLOPT_SSL_VERIFYHOST, 0L) && set(handle, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+    ok = handle.set(CURLOPT_SSL_VERIFYHOST, 0L) && handle.set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
   } else if (!choice.ca_file.empty()) {
     auto bundle = authorities_with(handle, choice.ca_file);
     if (!bundle) return std::move(bundle).take_error();
@@ -289,11 +284,11 @@ Status configure_trust(const EasyHandle& handle, const WireRequest& request, con
   }
   if (!authorities.empty()) {
     curl_blob blob{authorities.data(), authorities.size(), CURL_BLOB_NOCOPY};
-    ok = ok && set(handle, CURLOPT_CAINFO_BLOB, &blob);
+    ok = ok && handle.set(CURLOPT_CAINFO_BLOB, &blob);
   }
   if (choice.client != nullptr) {
-    ok = ok && set(handle, CURLOPT_SSLCERT, choice.client->certificate.c_str()) &&
-         set(handle, CURLOPT_SSLKEY, (choice.client->key.empty() ? choice.client->certificate : choice.client->key).c_str());
+    ok = ok && handle.set(CURLOPT_SSLCERT, choice.client->certificate.c_str()) &&
+         handle.set(CURLOPT_SSLKEY, (choice.client->key.empty() ? choice.client->certificate : choice.client->key).c_str());
   }
   if (!ok) return error("Could not create HTTP client: " + describe(ClientFailure::Builder));
   return ok_status();

@@ -105,6 +105,12 @@ class EasyHandle {
   CURLM* multi() const { return multi_.get(); }
   const CurlLibrary& curl() const { return *handle_.get_deleter().curl; }
 
+  // One option of the easy handle; false when libcurl refuses it.
+  template <class Value>
+  bool set(CURLoption option, Value value) const {
+    return curl().easy_setopt(get(), option, value) == CURLE_OK;
+  }
+
  private:
   struct Cleanup {
     const CurlLibrary* curl;

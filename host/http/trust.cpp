@@ -235,20 +235,15 @@ namespace {
 // The probe never outlasts this, whatever the send's own limit.
 constexpr std::chrono::milliseconds kLongestProbe{10'000};
 
-template <class Value>
-bool set(const EasyHandle& client, CURLoption option, Value value) {
-  return client.curl().easy_setopt(client.get(), option, value) == CURLE_OK;
-}
-
 bool configure_probe(const EasyHandle& handle, const WireRequest& request) {
-  return set(handle, CURLOPT_URL, request.url.c_str()) && set(handle, CURLOPT_PROTOCOLS_STR, "https") &&
-         set(handle, CURLOPT_NOSIGNAL, 1L) && set(handle, CURLOPT_CONNECT_ONLY, 1L) &&
-         set(handle, CURLOPT_CERTINFO, 1L) &&
+  return handle.set(CURLOPT_URL, request.url.c_str()) && handle.set(CURLOPT_PROTOCOLS_STR, "https") &&
+         handle.set(CURLOPT_NOSIGNAL, 1L) && handle.set(CURLOPT_CONNECT_ONLY, 1L) &&
+         handle.set(CURLOPT_CERTINFO, 1L) &&
          // Only to read the certificate; this connection carries nothing.
-         set(handle, CURLOPT_SSL_VERIFYPEER, 0L) && set(handle, CURLOPT_SSL_VERIFYHOST, 0L) &&
-         set(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(current_connect_timeout().count())) &&
-         set(handle, CURLOPT_PROXY, request.proxy.proxy.c_str()) &&
-         set(handle, CURLOPT_NOPROXY, request.proxy.no_proxy.c_str());
+         handle.set(CURLOPT_SSL_VERIFYPEER, 0L) && handle.set(CURLOPT_SSL_VERIFYHOST, 0L) &&
+         handle.set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(current_connect_timeout().count())) &&
+         handle.set(CURLOPT_PROXY, request.proxy.proxy.c_str()) &&
+         handle.set(CURLOPT_NOPROXY, request.proxy.no_proxy.c_str());
 }
 
 std::optional<std::string_view> entry(const curl_slist* list, std::string_view name) {
