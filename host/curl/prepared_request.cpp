@@ -14,7 +14,7 @@ Result<PreparedRequest> prepare_request(const http::SendRequestArgs& args) {
   if (!checked) return std::move(checked).take_error();
   const std::string& method = args.method;
   PreparedRequest prepared{method, std::move(checked->target), std::move(checked->headers), std::nullopt};
-  // The first hop's fields as send_request builds them (redirect_chain.h).
+  // The first hop's fields as send_request builds them (exchange.h).
   http::add_user_info_authorization(prepared.headers, prepared.target, /*replace=*/false);
   if (!http::method_drops_body(method)) prepared.body = args.body;
   return prepared;
