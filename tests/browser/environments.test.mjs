@@ -10,6 +10,7 @@ import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { launchBrowser, makeTempDir, openPage, startDevserver } from "./harness.mjs";
 import { listenOnLoopback } from "./loopback_target.mjs";
+import { addHeaderRows } from "./page_steps.mjs";
 
 let server;
 let browser;
@@ -104,12 +105,7 @@ async function newRequest(page, { method = "GET", domain = "", endpoint = "", bo
   await page.fill("#domain-input", domain);
   await page.fill("#endpoint-input", endpoint);
   if (body !== undefined) await page.fill("#body-input", body);
-  for (const [index, [key, value, enabled = true]] of headers.entries()) {
-    await page.getByRole("button", { name: "Add header" }).click();
-    await page.fill(`#header-key-input-${index}`, key);
-    await page.fill(`#header-value-input-${index}`, value);
-    if (!enabled) await page.uncheck(`#header-enabled-input-${index}`);
-  }
+  await addHeaderRows(page, headers);
 }
 
 async function send(page) {

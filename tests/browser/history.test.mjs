@@ -7,6 +7,7 @@ import fs from "node:fs";
 import { after, before, test } from "node:test";
 import { addIgnoredProject, launchBrowser, openPage, startDevserver } from "./harness.mjs";
 import { startTarget } from "./loopback_target.mjs";
+import { addHeaderRows } from "./page_steps.mjs";
 
 let server;
 let browser;
@@ -37,11 +38,7 @@ async function sendFromNewRequest(page, endpoint, rows = []) {
   await page.getByRole("button", { name: "New request" }).click();
   await page.fill("#domain-input", targetOrigin);
   await page.fill("#endpoint-input", endpoint);
-  for (const [position, [key, value]] of rows.entries()) {
-    await page.getByRole("button", { name: "Add header" }).click();
-    await page.fill(`#header-key-input-${position}`, key);
-    await page.fill(`#header-value-input-${position}`, value);
-  }
+  await addHeaderRows(page, rows);
   await page.getByRole("button", { name: "Send request" }).click();
   await page.waitForFunction(() => !document.querySelector("#request-status").textContent.startsWith("Sending"));
 }

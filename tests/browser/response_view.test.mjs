@@ -9,6 +9,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { addIgnoredProject, launchBrowser, openPage, startDevserver } from "./harness.mjs";
+import { startNewRequest } from "./page_steps.mjs";
 
 let server;
 let browser;
@@ -50,9 +51,7 @@ async function newRequest(options) {
   await view.context.addInitScript(workerWatch);
   await view.goto();
   const { page } = view;
-  await page.locator(".request-card").first().click();
-  await page.getByRole("button", { name: "New request" }).click();
-  await page.locator("#request-name-input").waitFor();
+  await startNewRequest(page);
   await page.fill("#domain-input", "http://127.0.0.1:9");
   return view;
 }

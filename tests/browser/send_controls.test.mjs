@@ -11,6 +11,7 @@ import net from "node:net";
 import { after, before, describe, test } from "node:test";
 import { addIgnoredProject, launchBrowser, openPage, startDevserver } from "./harness.mjs";
 import { listenOnLoopback, startTarget } from "./loopback_target.mjs";
+import { startNewRequest } from "./page_steps.mjs";
 
 let server;
 let browser;
@@ -56,9 +57,7 @@ async function newRequest(domain) {
   const view = await openPage(browser, server);
   await view.goto();
   const { page } = view;
-  await page.locator(".request-card").first().click();
-  await page.getByRole("button", { name: "New request" }).click();
-  await page.locator("#request-name-input").waitFor();
+  await startNewRequest(page);
   await page.fill("#domain-input", domain);
   return view;
 }
