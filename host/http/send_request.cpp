@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "common/json/writer.h"
+#include "common/text/ascii_case.h"
+#include "host/http/content_decoding.h"
 #include "host/http/exchange.h"
 #include "host/http/failure.h"
 #include "host/http/libcurl.h"
@@ -37,7 +39,19 @@ Result<CheckedRequest> check_request(const SendRequestArgs& args) {
 
 namespace {
 
-Result<HttpResponse> send_checked(const SendRequestArgs& args, const TransferWatch& watch, std::vector<RedirectHop>* hops) {
+// Every Content-Encoding field of the answer, joined as one list.
+std::string content_encoding_of(const std::vector<RawField>& fields) {
+  std::string codings;
+  for (const RawField& field : fields) {
+    if (!text::equals_ignoring_ascii_case(field.name, "content-encoding")) continue;
+    if (!codings.empty()) codings += ", ";
+    codings += field.value;
+  }
+  return codings;
+}
+
+Result<HttpResponse> send_checked(const SendRequestArgs& args, const TransferWatch& watch, SendReport* report,
+                                  bool keep_body_bytes) {
   // Everything is checked before anything is sent; the first failure is the answer.
   auto checked = check_request(args);
   if (!checked) return std::move(checked).take_error();
@@ -52,14 +66,19 @@ Result<HttpResponse> send_checked(const SendRequestArgs& args, const TransferWat
 
   FirstHop first{std::move(checked->target), HopMethod{args.method, !method_drops_body(args.method)},
                  std::move(checked->headers), &args.body};
-  auto received = send_following_redirects(*client, std::move(first), watch, hops);
+  auto received = send_following_redirects(*client, std::move(first), watch, report != nullptr ? &report->hops : nullptr);
   if (!received) return std::move(received).take_error();
 
   WireResponse& response = received.value();
   answer.status = response.status;
   answer.status_text = reason_phrase(response.status);
   answer.headers = decode_response_fields(response.fields);
-  answer.body = decode_body(std::move(response.body));
+  DecodedContent content = decode_content(content_encoding_of(response.fields), std::move(response.body));
+  if (report != nullptr) {
+    report->body = ReceivedBody{content.wire_bytes, std::move(content.encoding), std::move(content.problem), std::nullopt};
+    if (keep_body_bytes) report->body->bytes = content.body;
+  }
+  answer.body = decode_body(std::move(content.body));
   return answer;
 }
 
@@ -77,7 +96,7 @@ Result<HttpResponse> send_request(const SendRequestArgs& args, const SendOptions
   }
   FailureCause cause;
   if (report != nullptr) watch.cause = &cause;
-  auto answer = send_checked(args, watch, report != nullptr ? &report->hops : nullptr);
+  auto answer = send_checked(args, watch, report, options.keep_body_bytes);
   if (!answer && report != nullptr && watch.cause->text.size() > 0) report->cause = std::move(cause);
   return answer;
 }
@@ -189,6 +208,21 @@ std::string send_report_json(const SendReport& report) {
     write_cause(out, *report.cause);
   } else {
     out.null();
+  }
+  if (report.body) {
+    out.key("body");
+    out.begin_object();
+    out.key("wireBytes");
+    out.number(static_cast<std::uint64_t>(report.body->wire_bytes));
+    out.key("contentEncoding");
+    out.string(report.body->content_encoding);
+    out.key("decodingProblem");
+    if (report.body->decoding_problem) {
+      out.string(*report.body->decoding_problem);
+    } else {
+      out.null();
+    }
+    out.end_object();
   }
   out.end_object();
   return out.take();

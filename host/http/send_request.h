@@ -53,6 +53,7 @@ struct SendOptions {
   SendControl* control = nullptr;                   // nullptr: the send cannot be cancelled
   std::optional<std::chrono::milliseconds> time_limit;  // for the whole send, redirects included
   const TrustSettings* trust = nullptr;             // the user's trusted certificates (trust.h)
+  bool keep_body_bytes = false;  // the body's exact bytes in the report too (ReceivedBody::bytes)
 };
 
 struct RedirectHop {
@@ -60,9 +61,18 @@ struct RedirectHop {
   std::string url;  // the URL that answered, without user information
 };
 
+// What arrived of the final answer's body, beside the text the view shows.
+struct ReceivedBody {
+  std::size_t wire_bytes = 0;    // as received
+  std::string content_encoding;  // the codings undone for the view; empty: none
+  std::optional<std::string> decoding_problem;  // why an encoded body was left as received
+  std::optional<std::string> bytes;  // decoded, before any repair to UTF-8; when asked for
+};
+
 struct SendReport {
   std::vector<RedirectHop> hops;  // every response of the chain, the final one last
   std::optional<FailureCause> cause;
+  std::optional<ReceivedBody> body;  // once an answer came
 };
 
 struct SendRequestArgs {

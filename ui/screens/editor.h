@@ -56,6 +56,8 @@ void toggle_response_headers();
 // Shows a response; `body` is its body as a page string (the record's body is not used),
 // `call_ms` the time from the call to its answer.
 void show_response(const HttpResponse& response, const emscripten::val& body, double call_ms);
+// Adds what came over the wire (the send report's "body") to the answer's time-and-size line.
+void show_received_body(const emscripten::val& received);
 // Collapses the response headers box and empties it.
 void reset_headers_toggle();
 

@@ -10,6 +10,7 @@
 #include "ui/runtime/js_helpers.h"
 #include "ui/runtime/markup.h"
 #include "ui/runtime/page_helpers.h"
+#include "ui/screens/editor.h"
 #include "ui/screens/trust_dialog.h"
 
 namespace tarnwick::ui {
@@ -179,7 +180,9 @@ void show_send_report(const std::string& id, bool failed, const variables::Varia
               if (can_trust) offer_trust(certificate);
               return;
             }
-            if (shown_send() == id) show_redirects(report["hops"], secrets);
+            if (shown_send() != id) return;
+            show_redirects(report["hops"], secrets);
+            show_received_body(report["body"]);
           },
   });
 }

@@ -89,6 +89,25 @@ std::string size_text(std::size_t bytes) {
   return one_decimal(static_cast<double>(bytes) / 1e9) + " GB";
 }
 
+// The time-and-size line of the answer on view: its parts arrive apart (the size once the
+// body is drawn, what came over the wire with the send's report).
+struct TimingLine {
+  double call_ms = 0;
+  std::optional<std::size_t> shown_bytes;
+  std::string received;  // " · 1.1 kB received (gzip)" for an encoded body
+};
+
+TimingLine& timing_line() {
+  static TimingLine line;
+  return line;
+}
+
+void draw_timing_line() {
+  const TimingLine& line = timing_line();
+  if (!line.shown_bytes) return;
+  set_text_of("#response-timing", duration_text(line.call_ms) + " \u00b7 " + size_text(*line.shown_bytes) + line.received);
+}
+
 void show_status_of(const HttpResponse& response) {
   // Only exactly 200 counts as success; 201, 204 and redirects show as failures too.
   show_status(std::to_string(response.status) + " " + response.status_text,
@@ -120,13 +139,28 @@ void show_response(const HttpResponse& response, const val& body, double call_ms
   set_text_of(headers_box, header_lines(response.headers));
   // A large body's size is known once the worker has it: the previous line goes at once.
   set_text_of("#response-timing", "");
+  timing_line() = TimingLine{call_ms, std::nullopt, ""};
   if (std::optional<val> result = find_single_element("#request-result")) {
     remove_element_attribute(*result, "style");
     keep_raw_body(body);
-    draw_response_body(*result, body, [call_ms](std::size_t body_utf8_size) {
-      set_text_of("#response-timing", duration_text(call_ms) + " \u00b7 " + size_text(body_utf8_size));
+    draw_response_body(*result, body, [](std::size_t body_utf8_size) {
+      timing_line().shown_bytes = body_utf8_size;
+      draw_timing_line();
     });
   }
+}
+
+void show_received_body(const val& received) {
+  if (received.isNull() || received.isUndefined() || received.typeOf().as<std::string>() != "object") return;
+  std::string line;
+  const val encoding = received["contentEncoding"];
+  const val wire = received["wireBytes"];
+  if (encoding.isString() && !encoding.as<std::string>().empty() && wire.isNumber()) {
+    line = " \u00b7 " + size_text(static_cast<std::size_t>(wire.as<double>())) + " received (" + encoding.as<std::string>() + ")";
+  }
+  if (const val problem = received["decodingProblem"]; problem.isString()) line += " \u00b7 " + problem.as<std::string>();
+  timing_line().received = std::move(line);
+  draw_timing_line();
 }
 
 // A failed call leaves the response view as it was, unless a large answer was still being
