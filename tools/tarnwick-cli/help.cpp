@@ -74,6 +74,8 @@ Options:
   --max-time SECONDS    give each request at most this long, redirects included
   --verbose             print the redirects each response came through
   --cacert FILE         trust the authorities in FILE (PEM) beside the system's, for this run
+  --output DIR          write each response body to a file in DIR named after its request,
+                        exactly as received (decoded when the server encoded it)
 
 A request that could not be sent says why after its error. Certificates trusted in the
 window (and its CA file and client certificates) are trusted here too. Ctrl+C stops the request in

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <set>
 
 #include "common/json/pretty_response_body.h"
 #include "common/text/utf8.h"
@@ -38,6 +39,7 @@ struct RunOptions {
   bool verbose = false;
   std::optional<std::chrono::milliseconds> max_time;
   std::optional<std::string> ca_file;
+  std::optional<std::filesystem::path> output_dir;
   FailOn fail_on = FailOn::ClientErrors;
   std::optional<std::string> junit_file;
   std::optional<std::string> json_file;
@@ -96,6 +98,13 @@ Status read_option(const std::string& word, Arguments& arguments, RunOptions& op
     if (!value) return std::move(value).take_error();
     if (value->empty()) return error("--cacert needs a FILE.");
     options.ca_file = std::filesystem::absolute(*value).string();
+    return ok_status();
+  }
+  if (word == "--output") {
+    auto value = arguments.value_of(word);
+    if (!value) return std::move(value).take_error();
+    if (value->empty()) return error("--output needs a DIR.");
+    options.output_dir = std::filesystem::absolute(*value);
     return ok_status();
   }
   if (word == "--max-time") {
@@ -281,6 +290,35 @@ std::string summary(const RunTotals& totals, std::size_t count) {
   return text + " (" + milliseconds(totals.milliseconds) + ")";
 }
 
+// --output: a file name for each request's body, from its name. Only the name's own
+// characters are kept where a path could read them otherwise (no folders, no "." or "..",
+// no control characters); a name used twice in one run gets " (2)", " (3)"….
+class BodyFiles {
+ public:
+  std::filesystem::path name_for(const std::string& request_name) {
+    std::string name;
+    for (unsigned char c : request_name) name += (c < 0x20 || c == 0x7F || c == '/' || c == '\\') ? '_' : static_cast<char>(c);
+    if (name.find_first_not_of(". ") == std::string::npos) name = "request" + name;
+    std::string unique = name;
+    for (unsigned n = 2; !used_.insert(unique).second; ++n) unique = name + " (" + std::to_string(n) + ")";
+    return unique;
+  }
+
+ private:
+  std::set<std::string> used_;
+};
+
+Status write_body(const std::filesystem::path& dir, const std::filesystem::path& name, const std::string& bytes) {
+  std::error_code failed;
+  std::filesystem::create_directories(dir, failed);
+  if (failed) return error(dir.string() + ": Could not make the output folder: " + failed.message());
+  const std::filesystem::path file = dir / name;
+  if (Status saved = storage::write_file_atomically(file, bytes); !saved) {
+    return error(file.string() + ": Could not write the body: " + saved.error());
+  }
+  return ok_status();
+}
+
 // Reports are not project files; they are still written whole, so a CI server never reads
 // half of one.
 bool write_reports(const Console& console, const RunOptions& options, const std::vector<RunOutcome>& outcomes,
@@ -334,6 +372,9 @@ int run_command(std::vector<std::string> args, const Console& console, http::Sen
   }
   if (options.ca_file) trust.ca_file = *options.ca_file;
   SendSettings settings{options.fail_on, http::SendOptions{interrupt, options.max_time, &trust}};
+  settings.options.keep_body_bytes = options.output_dir.has_value();
+  BodyFiles body_files;
+  bool bodies_written = true;
   for (std::size_t i = 0; i < chosen.size(); ++i) {
     totals.interrupted = interrupt != nullptr && interrupt->cancelled();
     if ((options.bail && totals.failed > 0) || totals.interrupted) {
@@ -353,6 +394,13 @@ int run_command(std::vector<std::string> args, const Console& console, http::Sen
     print_outcome(console, outcome);
     if (options.verbose) print_hops(console, report, *resolution);
     if (options.show_body && outcome.kind != RunOutcome::Kind::FailedCall) print_body(console, body);
+    if (options.output_dir && report.body && report.body->bytes) {
+      Status saved = write_body(*options.output_dir, body_files.name_for(chosen[i]->request.name), *report.body->bytes);
+      if (!saved) {
+        report_problem(console, saved.error(), exit_failed);
+        bodies_written = false;
+      }
+    }
     console.out.flush();
     ++(outcome.failed() ? totals.failed : totals.passed);
     outcomes.push_back(std::move(outcome));
@@ -362,7 +410,7 @@ int run_command(std::vector<std::string> args, const Console& console, http::Sen
 
   bool reports_written = write_reports(console, options, outcomes, totals);
   if (interrupt != nullptr && interrupt->cancelled()) return exit_interrupted;
-  return totals.failed > 0 || !reports_written ? exit_failed : exit_ok;
+  return totals.failed > 0 || !reports_written || !bodies_written ? exit_failed : exit_ok;
 }
 
 }  // namespace tarnwick::cli

@@ -340,3 +340,48 @@ TEST_F(TrustedRunTest, CacertTrustsAnAuthorityForTheRun) {
 
 }  // namespace
 }  // namespace tarnwick::cli::testing
+
+namespace tarnwick::cli::testing {
+namespace {
+
+using tarnwick::testing::read_file;
+using tarnwick::testing::write_file;
+
+// The gzip form of "hello, hello, hello" (gzip -n).
+const std::string gzipped_hello("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xcb\x48\xcd\xc9\xc9\xd7\x51\xc8\x40\xa2"
+                                "\x00\x9f\xa1\xca\x09\x13\x00\x00\x00",
+                                29);
+
+TEST_F(RunTest, OutputWritesEachBodyExactlyUnderItsRequestsName) {
+  // Bytes that are not UTF-8 (the view repairs them; the file keeps them), an encoded body
+  // (decoded), and names that would reach outside the folder or repeat.
+  const std::string raw("\xff\x00\xfe body", 8);
+  http::testing::LoopbackServer bytes_server{[&](const http::testing::ReceivedRequest& received) {
+    if (received.target == "/gz") return http::testing::http_response(200, gzipped_hello, {{"Content-Encoding", "gzip"}});
+    return http::testing::http_response(200, raw);
+  }};
+  save("Raw", "GET", bytes_server.origin(), "/raw");
+  save("Zipped", "GET", bytes_server.origin(), "/gz");
+  save("../up/and away", "GET", bytes_server.origin(), "/raw");
+  save("..", "GET", bytes_server.origin(), "/raw");
+  tarnwick::testing::TempFolder out;
+  const std::filesystem::path dir = out / "bodies";
+  Finished finished = run({"--output", dir.string(), "Raw", "Zipped", "../up/and away", "..", "Raw"});
+  EXPECT_EQ(finished.exit_status, 0) << finished.out << finished.err;
+  EXPECT_EQ(read_file(dir / "Raw"), raw);
+  EXPECT_EQ(read_file(dir / "Raw (2)"), raw);
+  EXPECT_EQ(read_file(dir / "Zipped"), "hello, hello, hello");
+  EXPECT_EQ(read_file(dir / ".._up_and away"), raw);
+  EXPECT_EQ(read_file(dir / "request.."), raw);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 5);
+  EXPECT_FALSE(std::filesystem::exists(out / "up"));
+
+  // A folder that cannot be made fails the run and says where.
+  write_file(out / "a-file", "x");
+  Finished refused = run({"--output", (out / "a-file").string(), "Zipped"});
+  EXPECT_EQ(refused.exit_status, 1);
+  EXPECT_NE(refused.err.find("a-file: Could not"), std::string::npos) << refused.err;
+}
+
+}  // namespace
+}  // namespace tarnwick::cli::testing
