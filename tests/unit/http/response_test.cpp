@@ -1,5 +1,5 @@
 // Reading responses back: status and phrase, fields grouped by name, lossy text, bodies
-// returned exactly as received.
+// returned exactly as received (decoded when the server encoded them).
 
 #include <gtest/gtest.h>
 
@@ -85,13 +85,11 @@ TEST_F(ResponseTest, InvalidUtf8IsReplacedInFieldValuesAndBody) {
   EXPECT_EQ(got.body, "ok" + replacement + "(" + replacement + replacement);
 }
 
-TEST_F(ResponseTest, CompressedBodyIsReturnedUndecoded) {
+TEST_F(ResponseTest, CompressedBodyIsDecodedForTheViewThoughNoneIsAskedFor) {
   const std::string gzip_of_hello =
       "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xcb\x48\xcd\xc9\xc9\x57\x48\xaf\xca\x2c\x00\x00\x19\x6a\xd2\xdf\x0a\x00\x00\x00"s;
   HttpResponse got = receive(http_response(200, gzip_of_hello, {{"Content-Encoding", "gzip"}}));
-  EXPECT_EQ(got.body,
-            "\x1f\xef\xbf\xbd\x08\x00\x00\x00\x00\x00\x02\x03\xef\xbf\xbd\x48\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\x57"
-            "\x48\xef\xbf\xbd\xef\xbf\xbd\x2c\x00\x00\x19\x6a\xef\xbf\xbd\xef\xbf\xbd\x0a\x00\x00\x00"s);
+  EXPECT_EQ(got.body, "hello gzip");
   EXPECT_EQ(server.only_request().field("accept-encoding"), std::nullopt);
 }
 
