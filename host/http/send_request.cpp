@@ -5,6 +5,8 @@
 
 #include "common/json/writer.h"
 #include "common/text/ascii_case.h"
+#include "common/text/base64.h"
+#include "common/text/trim.h"
 #include "host/http/content_decoding.h"
 #include "host/http/exchange.h"
 #include "host/http/failure.h"
@@ -50,6 +52,27 @@ std::string content_encoding_of(const std::vector<RawField>& fields) {
   return codings;
 }
 
+// The answer's media type when it is an image: "image/" and a token of its own characters
+// (it becomes part of a data: URL in the view).
+std::string image_type_of(const std::vector<RawField>& fields) {
+  for (const RawField& field : fields) {
+    if (!text::equals_ignoring_ascii_case(field.name, "content-type")) continue;
+    std::string_view value = field.value;
+    value = text::trim_white_space(value.substr(0, value.find(';')));
+    if (!text::starts_with_ignoring_ascii_case(value, "image/") || value.size() == 6) return "";
+    std::string type;
+    for (char c : value) {
+      const char lower = text::ascii_lower_char(c);
+      const bool token = (lower >= 'a' && lower <= 'z') || (lower >= '0' && lower <= '9') || lower == '/' ||
+                         lower == '.' || lower == '+' || lower == '-';
+      if (!token) return "";
+      type += lower;
+    }
+    return type;
+  }
+  return "";
+}
+
 Result<HttpResponse> send_checked(const SendRequestArgs& args, const TransferWatch& watch, SendReport* report,
                                   bool keep_body_bytes) {
   // Everything is checked before anything is sent; the first failure is the answer.
@@ -75,8 +98,16 @@ Result<HttpResponse> send_checked(const SendRequestArgs& args, const TransferWat
   answer.headers = decode_response_fields(response.fields);
   DecodedContent content = decode_content(content_encoding_of(response.fields), std::move(response.body));
   if (report != nullptr) {
-    report->body = ReceivedBody{content.wire_bytes, std::move(content.encoding), std::move(content.problem), std::nullopt};
+    report->body.emplace();
+    report->body->wire_bytes = content.wire_bytes;
+    report->body->content_encoding = std::move(content.encoding);
+    report->body->decoding_problem = std::move(content.problem);
     if (keep_body_bytes) report->body->bytes = content.body;
+    std::string image_type = report->body->decoding_problem ? "" : image_type_of(response.fields);
+    if (!image_type.empty() && !content.body.empty() && content.body.size() <= max_shown_image_bytes) {
+      report->body->image_type = std::move(image_type);
+      report->body->image_base64 = text::base64_encode(content.body);
+    }
   }
   answer.body = decode_body(std::move(content.body));
   return answer;
@@ -221,6 +252,15 @@ std::string send_report_json(const SendReport& report) {
       out.string(*report.body->decoding_problem);
     } else {
       out.null();
+    }
+    if (!report.body->image_type.empty()) {
+      out.key("image");
+      out.begin_object();
+      out.key("type");
+      out.string(report.body->image_type);
+      out.key("base64");
+      out.string(report.body->image_base64);
+      out.end_object();
     }
     out.end_object();
   }

@@ -67,7 +67,12 @@ struct ReceivedBody {
   std::string content_encoding;  // the codings undone for the view; empty: none
   std::optional<std::string> decoding_problem;  // why an encoded body was left as received
   std::optional<std::string> bytes;  // decoded, before any repair to UTF-8; when asked for
+  std::string image_type;    // "image/png" when the answer is an image the view can show
+  std::string image_base64;  // that image's bytes
 };
+
+// An image answer up to this size is handed to the view as an image too.
+inline constexpr std::size_t max_shown_image_bytes = std::size_t{16} << 20;
 
 struct SendReport {
   std::vector<RedirectHop> hops;  // every response of the chain, the final one last

@@ -1,6 +1,7 @@
 // Encoded answers through the real dispatcher: the view shows the decoded body, and the
 // time-and-size line adds what came over the wire; a decompression bomb is named there
-// and not expanded; a plain answer's line is as it always was.
+// and not expanded; a plain answer's line is as it always was. An image answer is shown
+// as its image, with "Show as text" beside it.
 
 import assert from "node:assert/strict";
 import fs from "node:fs";
@@ -23,12 +24,19 @@ const answers = {
   "/bomb": ["gzip", zlib.gzipSync(Buffer.alloc(40 << 20))],
   "/plain": [null, Buffer.from(body)],
 };
+// A 2×1 PNG.
+const png = Buffer.from("iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAYAAAD0In+KAAAADklEQVR4nGP4z8AAQv8BD/kD/YURmXYAAAAASUVORK5CYII=", "base64");
 
 before(async () => {
   server = await startDevserver();
   browser = await launchBrowser();
   projectDir = await addIgnoredProject(server, "encoded-answers-project");
   web = http.createServer((request, response) => {
+    if (request.url === "/png") {
+      response.writeHead(200, { "Content-Type": "image/png" });
+      response.end(png);
+      return;
+    }
     const [encoding, bytes] = answers[request.url];
     response.writeHead(200, { "Content-Type": "application/json", ...(encoding ? { "Content-Encoding": encoding } : {}) });
     response.end(bytes);
@@ -75,5 +83,37 @@ test("encoded answers are shown decoded, with their size on the wire beside", as
     / \u00b7 The gzip body was not decoded: it would grow past 256 MB or more than 1000 times its size\.$/);
   await send("/plain");
   assert.match(await page.locator("#response-timing").textContent(), new RegExp(`^\\d+ ms \u00b7 ${escaped(shown)}$`));
+  await view.context.close();
+});
+
+test("an image answer is shown as its image, and as text on asking", async () => {
+  const view = await openPage(browser, server);
+  await view.goto();
+  const { page } = view;
+  await page.locator(".request-card").first().click();
+  await page.getByRole("button", { name: "New request" }).click();
+  await page.locator("#request-name-input").waitFor();
+  await page.fill("#domain-input", webOrigin);
+  await page.fill("#endpoint-input", "/png");
+  await page.getByRole("button", { name: "Send request" }).click();
+  const picture = page.locator("#response-image-picture");
+  await picture.waitFor({ state: "visible" });
+  await page.waitForFunction(() => document.querySelector("#response-image-picture").naturalWidth === 2);
+  assert.equal(await page.locator("#request-result").isVisible(), false);
+  const toggle = page.locator("#response-image-toggle");
+  assert.equal(await toggle.textContent(), "Show as text");
+  await toggle.click();
+  assert.equal(await picture.isVisible(), false);
+  assert.equal(await page.locator("#request-result").isVisible(), true);
+  assert.match(await page.locator("#request-result").textContent(), /PNG/);
+  assert.deepEqual([await toggle.textContent(), await toggle.getAttribute("aria-pressed")], ["Show as image", "true"]);
+  await toggle.click();
+  await picture.waitFor({ state: "visible" });
+  // The next answer that is no image puts the image away.
+  await page.fill("#endpoint-input", "/plain");
+  await page.getByRole("button", { name: "Send request" }).click();
+  await page.locator("#request-result", { hasText: "greeting" }).waitFor();
+  assert.equal(await page.locator("#response-image").isVisible(), false);
+  assert.equal(await page.locator("#request-result").isVisible(), true);
   await view.context.close();
 });

@@ -184,6 +184,7 @@ CallbackList build_callback_list() {
            CallbackEntry{"savePastedCurl", "save_pasted_curl", &no_arguments<save_pasted_curl>},
            CallbackEntry{"copyRequestAsCurl", "copy_request_as_curl", &no_arguments<copy_request_as_curl>},
            CallbackEntry{"toggleResponseRaw", "toggle_response_raw", &no_arguments<toggle_response_raw>},
+           CallbackEntry{"toggleResponseImage", "toggle_response_image", &no_arguments<toggle_response_image>},
            CallbackEntry{"copyResponseHeaders", "copy_response_headers", &no_arguments<copy_response_headers>},
            CallbackEntry{"selectEnvironment", "select_environment_action", &no_arguments<select_environment_action>},
            CallbackEntry{"hideEnvironmentEditor", "hide_environment_editor", &no_arguments<hide_environment_editor>},

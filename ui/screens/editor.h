@@ -58,6 +58,10 @@ void toggle_response_headers();
 void show_response(const HttpResponse& response, const emscripten::val& body, double call_ms);
 // Adds what came over the wire (the send report's "body") to the answer's time-and-size line.
 void show_received_body(const emscripten::val& received);
+// An image answer: "Show as text" shows its text instead, and back.
+void toggle_response_image();
+// Puts the image view away (a new answer, a save).
+void hide_response_image();
 // Collapses the response headers box and empties it.
 void reset_headers_toggle();
 

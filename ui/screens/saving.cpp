@@ -110,6 +110,7 @@ void clear_response_view() {
   forget_raw_body();
   set_text_of("#response-timing", "");
   set_text_of("#request-result", "");
+  hide_response_image();
 }
 
 void save_request_action() { save_request_flow(false, true); }

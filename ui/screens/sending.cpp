@@ -94,8 +94,22 @@ std::string size_text(std::size_t bytes) {
 struct TimingLine {
   double call_ms = 0;
   std::optional<std::size_t> shown_bytes;
-  std::string received;  // " · 1.1 kB received (gzip)" for an encoded body
+  std::optional<std::size_t> wire_bytes;  // once the report has come
+  std::string encoding;                   // the codings undone, if any
+  std::string problem;                    // why an encoded body was left as it came
 };
+
+// " · 587 B received (gzip)" when what came differs from the text shown (an encoded body,
+// or bytes that are not UTF-8, such as an image); nothing for a plain text answer.
+std::string received_text(const TimingLine& line) {
+  std::string text;
+  if (line.wire_bytes && (!line.encoding.empty() || *line.wire_bytes != *line.shown_bytes)) {
+    text = " \u00b7 " + size_text(*line.wire_bytes) + " received";
+    if (!line.encoding.empty()) text += " (" + line.encoding + ")";
+  }
+  if (!line.problem.empty()) text += " \u00b7 " + line.problem;
+  return text;
+}
 
 TimingLine& timing_line() {
   static TimingLine line;
@@ -105,7 +119,7 @@ TimingLine& timing_line() {
 void draw_timing_line() {
   const TimingLine& line = timing_line();
   if (!line.shown_bytes) return;
-  set_text_of("#response-timing", duration_text(line.call_ms) + " \u00b7 " + size_text(*line.shown_bytes) + line.received);
+  set_text_of("#response-timing", duration_text(line.call_ms) + " \u00b7 " + size_text(*line.shown_bytes) + received_text(line));
 }
 
 void show_status_of(const HttpResponse& response) {
@@ -139,7 +153,8 @@ void show_response(const HttpResponse& response, const val& body, double call_ms
   set_text_of(headers_box, header_lines(response.headers));
   // A large body's size is known once the worker has it: the previous line goes at once.
   set_text_of("#response-timing", "");
-  timing_line() = TimingLine{call_ms, std::nullopt, ""};
+  timing_line() = TimingLine{call_ms, std::nullopt, std::nullopt, "", ""};
+  hide_response_image();
   if (std::optional<val> result = find_single_element("#request-result")) {
     remove_element_attribute(*result, "style");
     keep_raw_body(body);
@@ -152,15 +167,48 @@ void show_response(const HttpResponse& response, const val& body, double call_ms
 
 void show_received_body(const val& received) {
   if (received.isNull() || received.isUndefined() || received.typeOf().as<std::string>() != "object") return;
-  std::string line;
+  TimingLine& line = timing_line();
   const val encoding = received["contentEncoding"];
   const val wire = received["wireBytes"];
-  if (encoding.isString() && !encoding.as<std::string>().empty() && wire.isNumber()) {
-    line = " \u00b7 " + size_text(static_cast<std::size_t>(wire.as<double>())) + " received (" + encoding.as<std::string>() + ")";
-  }
-  if (const val problem = received["decodingProblem"]; problem.isString()) line += " \u00b7 " + problem.as<std::string>();
-  timing_line().received = std::move(line);
+  const val problem = received["decodingProblem"];
+  if (wire.isNumber()) line.wire_bytes = static_cast<std::size_t>(wire.as<double>());
+  line.encoding = encoding.isString() ? encoding.as<std::string>() : "";
+  line.problem = problem.isString() ? problem.as<std::string>() : "";
   draw_timing_line();
+  const val image = received["image"];
+  if (image.isUndefined() || image.isNull() || !image["type"].isString() || !image["base64"].isString()) return;
+  std::optional<val> picture = find_single_element("#response-image-picture");
+  if (!picture) return;
+  // Joined in the page: the image's text never crosses into the module.
+  picture->set("src", val("data:").call<val>("concat", image["type"], val(";base64,"), image["base64"]));
+  remove_attribute_of("#response-image", "hidden");
+  set_attribute_of("#request-result", "hidden", "");
+}
+
+void hide_response_image() {
+  set_attribute_of("#response-image", "hidden", "");
+  if (std::optional<val> picture = find_single_element("#response-image-picture")) {
+    picture->call<void>("removeAttribute", val("src"));
+    remove_element_attribute(*picture, "hidden");
+  }
+  remove_attribute_of("#request-result", "hidden");
+  set_attribute_of("#response-image-toggle", "aria-pressed", "false");
+  set_text_of("#response-image-toggle", "Show as text");
+}
+
+void toggle_response_image() {
+  std::optional<val> picture = find_single_element("#response-image-picture");
+  if (!picture) return;
+  const bool as_text = !get_element_attribute(*picture, "hidden").has_value();
+  if (as_text) {
+    set_element_attribute(*picture, "hidden", "");
+    remove_attribute_of("#request-result", "hidden");
+  } else {
+    remove_element_attribute(*picture, "hidden");
+    set_attribute_of("#request-result", "hidden", "");
+  }
+  set_attribute_of("#response-image-toggle", "aria-pressed", as_text ? "true" : "false");
+  set_text_of("#response-image-toggle", as_text ? "Show as image" : "Show as text");
 }
 
 // A failed call leaves the response view as it was, unless a large answer was still being

@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+
+#include "common/text/base64.h"
 
 #include "loopback_server.h"
 #include "send_fixture.h"
@@ -131,6 +134,29 @@ TEST_F(SendTest, AnEncodedAnswerIsShownDecodedAndReportsItsWireSize) {
   // The field stays among the headers, as received.
   EXPECT_NE(std::find(answer->headers.begin(), answer->headers.end(), ResponseHeader{"content-encoding", "gzip"}),
             answer->headers.end());
+}
+
+TEST_F(SendTest, AnImageAnswerIsHandedToTheViewAsAnImageOnlyByAPlainMediaType) {
+  std::string content_type;
+  const std::string picture("\x89PNG\r\n\x1a\n\0\xff", 10);
+  LoopbackServer server([&](const ReceivedRequest&) { return http_response(200, picture, {{"Content-Type", content_type}}); });
+  const std::pair<std::string, std::string> cases[] = {
+      {"image/png", "image/png"},
+      {"IMAGE/PNG; q=1", "image/png"},
+      {" image/svg+xml ;charset=utf-8", "image/svg+xml"},
+      {"image/", ""},
+      {"image/png\"onload=x", ""},
+      {"text/plain", ""},
+      {"application/octet-stream", ""},
+  };
+  for (const auto& [given, shown] : cases) {
+    content_type = given;
+    SendReport report;
+    auto answer = send_request(request("GET", server.origin(), "/i"), SendOptions{}, &report);
+    ASSERT_TRUE(answer.ok() && report.body) << given;
+    EXPECT_EQ(report.body->image_type, shown) << given;
+    EXPECT_EQ(report.body->image_base64, shown.empty() ? "" : text::base64_encode(picture)) << given;
+  }
 }
 
 }  // namespace
