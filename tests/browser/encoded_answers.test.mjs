@@ -9,6 +9,7 @@ import http from "node:http";
 import zlib from "node:zlib";
 import { after, before, test } from "node:test";
 import { addIgnoredProject, launchBrowser, openPage, startDevserver } from "./harness.mjs";
+import { startNewRequest } from "./page_steps.mjs";
 
 let server;
 let browser;
@@ -51,14 +52,18 @@ after(async () => {
   fs.rmSync(projectDir, { recursive: true, force: true });
 });
 
-test("encoded answers are shown decoded, with their size on the wire beside", async () => {
+// An editor for a new request to the test's server.
+async function newRequest() {
   const view = await openPage(browser, server);
   await view.goto();
+  await startNewRequest(view.page);
+  await view.page.fill("#domain-input", webOrigin);
+  return view;
+}
+
+test("encoded answers are shown decoded, with their size on the wire beside", async () => {
+  const view = await newRequest();
   const { page } = view;
-  await page.locator(".request-card").first().click();
-  await page.getByRole("button", { name: "New request" }).click();
-  await page.locator("#request-name-input").waitFor();
-  await page.fill("#domain-input", webOrigin);
   const send = async (endpoint) => {
     await page.evaluate(() => { document.querySelector("#response-timing").textContent = ""; });
     await page.fill("#endpoint-input", endpoint);
@@ -87,13 +92,8 @@ test("encoded answers are shown decoded, with their size on the wire beside", as
 });
 
 test("an image answer is shown as its image, and as text on asking", async () => {
-  const view = await openPage(browser, server);
-  await view.goto();
+  const view = await newRequest();
   const { page } = view;
-  await page.locator(".request-card").first().click();
-  await page.getByRole("button", { name: "New request" }).click();
-  await page.locator("#request-name-input").waitFor();
-  await page.fill("#domain-input", webOrigin);
   await page.fill("#endpoint-input", "/png");
   await page.getByRole("button", { name: "Send request" }).click();
   const picture = page.locator("#response-image-picture");
