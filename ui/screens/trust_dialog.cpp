@@ -102,7 +102,8 @@ void show_trust_list(const val& trust) {
   }
   if (count == 0) items = fill_markup("<li>No certificates trusted yet.</li>");
   set_inner_html_of("#trusted-certificate-list", items);
-  set_value_of("#ca-file-input", text_member(trust, "caFile"));
+  // The trust arrives after the dialog opens: a path the user has begun to type wins.
+  if (read_field_value("#ca-file-input").empty()) set_value_of("#ca-file-input", text_member(trust, "caFile"));
   Markup clients;
   val client_list = trust["clientCertificates"];
   unsigned clients_count = client_list.isArray() ? client_list["length"].as<unsigned>() : 0;
@@ -190,6 +191,7 @@ void confirm_trust_certificate() {
 
 void show_trusted_certificates() {
   set_text_of("#trust-settings-status", "");
+  set_value_of("#ca-file-input", "");
   run_host_call<val>({
       .command = "load_trust",
       .texts = {.prepare = "", .call = "", .read = ""},
