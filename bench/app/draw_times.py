@@ -86,8 +86,8 @@ def timing_launch(app, env, port, folder, settle):
 # response view, the printer's worker waiting) is not counted as the large answer's.
 # Answers the memory at launch, after the small answer, after the 10 MB answer, after a
 # small one replaced it and again `release_wait` seconds later (WebKit looks at its memory
-# every few seconds and releases what it no longer needs then), and the characters shown
-# for the 10 MB answer.
+# every 30 s and releases what it no longer needs then), and the characters shown for the
+# 10 MB answer.
 def memory_launch(app, env, port, folder, settle, release_wait):
     process = started(app, env)
     try:
@@ -137,7 +137,7 @@ def main():
     parser.add_argument("--floor", required=True, help="the bare WebKitGTK window (bare_webview)")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--settle", type=float, default=3.0)
-    parser.add_argument("--release-wait", type=float, default=6.0,
+    parser.add_argument("--release-wait", type=float, default=31.0,
                         help="seconds more before memory is read again once the large answer was replaced")
     options = parser.parse_args()
 

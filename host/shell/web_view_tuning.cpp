@@ -15,12 +15,12 @@ constexpr const char* whole_heap_collections = "JSC_useGenerationalGC";
 // WebKit frees the text of an answer that has left the page only when it releases its
 // non-critical memory, by default past a third of 3 GiB. Its lighter release starts at
 // 40 MB by WebKit's own measure (the lowest at which it freed the old text in every
-// launch), looked at every 5 s (what idling can afford); the stronger release, which also
-// throws compiled code away, keeps WebKit's default.
+// launch); the stronger release, which also throws compiled code away, keeps WebKit's
+// default. WebKit looks at its memory on its own schedule: each look reads the web
+// process's whole memory map, and looking more often was most of what an idle window cost.
 constexpr guint release_limit_mib = 3072;  // WebKit's default, which the fractions scale
 constexpr double light_release_fraction = 40.0 / release_limit_mib;
 constexpr double strong_release_fraction = 0.5;  // WebKit's default
-constexpr double memory_look_seconds = 5;
 
 // Nothing leaves the machine that the user did not send: WebKit would otherwise open
 // connections (and look up names) ahead of a link the page shows, a hint in its markup, or
@@ -50,7 +50,6 @@ MemoryPressureSettingsPtr page_memory_settings() {
   webkit_memory_pressure_settings_set_memory_limit(settings.get(), release_limit_mib);
   webkit_memory_pressure_settings_set_conservative_threshold(settings.get(), light_release_fraction);
   webkit_memory_pressure_settings_set_strict_threshold(settings.get(), strong_release_fraction);
-  webkit_memory_pressure_settings_set_poll_interval(settings.get(), memory_look_seconds);
   return settings;
 }
 
