@@ -16,7 +16,7 @@ import time
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, here)
 sys.path.insert(0, os.path.join(here, "..", "..", "tests", "app"))
-from startup_memory import children_of  # noqa: E402
+from startup_memory import children_of, quit_and_wait  # noqa: E402
 from webdriver_client import isolated_environment  # noqa: E402
 
 
@@ -64,15 +64,6 @@ def start(program, env):
     return process
 
 
-def stop(process):
-    process.stdin.write("quit\n")
-    process.stdin.flush()
-    try:
-        process.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        process.kill()
-
-
 def idle_round(programs, env, settle, seconds):
     """Per cent of one core each program used over the same `seconds`, after `settle`."""
     processes = {name: start(program, env) for name, program in programs}
@@ -87,7 +78,7 @@ def idle_round(programs, env, settle, seconds):
         elapsed = time.monotonic() - began
     finally:
         for process in processes.values():
-            stop(process)
+            quit_and_wait(process)
     return {name: 100 * counter.seconds() / elapsed for name, counter in counters.items()}
 
 
